@@ -1,0 +1,24 @@
+// Code page 437 and Unicode: how each of the 256 codes is shown, and which
+// code a typed Unicode character stands for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace console {
+
+// The Unicode character shown for a code: the code page 437 glyph, with the
+// pictures of codes 1..31 and 127; code 0 is shown as a blank.
+char32_t cp437_to_unicode(std::uint8_t code);
+
+// The code whose glyph is `ch`, if any.  Printable ASCII maps to itself;
+// control characters and the pictures of the control codes have none
+// (those codes are keys, not glyphs).
+std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
+
+// UTF-8 of one code, and of a string of codes.
+std::string cp437_to_utf8(std::uint8_t code);
+std::string cp437_to_utf8(const std::string& codes);
+
+}  // namespace console

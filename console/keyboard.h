@@ -1,0 +1,46 @@
+// Keys as the line editor and the key wait see them, and the source they come
+// from.  A key is a character code (1..255, code page 437) or an extended key.
+// A pending break arrives as the character code 3, like Ctrl-C.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+enum class ExtendedKey : std::uint8_t {
+  up, down, left, right, home, end, insert, del, page_up, page_down,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  ctrl_left, ctrl_right, ctrl_home, ctrl_end, ctrl_page_down,
+  other,  // any other key with no character of its own
+};
+
+struct Key {
+  enum class Kind : std::uint8_t { character, extended, end_of_input };
+  Kind kind = Kind::end_of_input;
+  std::uint8_t code = 0;              // the character, for Kind::character
+  ExtendedKey extended = ExtendedKey::other;  // for Kind::extended
+
+  static constexpr Key character(std::uint8_t c) { return Key{Kind::character, c, ExtendedKey::other}; }
+  static constexpr Key extended_key(ExtendedKey k) { return Key{Kind::extended, 0, k}; }
+  static constexpr Key end_of_input() { return Key{Kind::end_of_input, 0, ExtendedKey::other}; }
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kBreak = 3;  // Ctrl-C, and a pending break
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next key of the queue; a pending break is taken first and
+  // cleared.  Key::end_of_input() when no key will ever come (the input
+  // ended, the terminal went away, the program was told to end).
+  virtual Key next_key() = 0;
+  // False when nobody is at a keyboard (the keys come from a file or a pipe).
+  virtual bool interactive() const = 0;
+};
+
+}  // namespace console

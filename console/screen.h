@@ -1,0 +1,39 @@
+// The screen model: 25 rows by 80 columns of code page 437 characters and a
+// cursor, written strictly from top to bottom by three primitives.  Rows 1 to
+// 24 are the text area and scroll; row 25 is never written and stays blank.
+//
+// The model is pure: it knows no terminal.  What a viewer of the screen must
+// know beyond the grid (a row about to scroll off, a clear, a beep, a wait for
+// a key) is told to a Display (display.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+inline constexpr int kRows = 25;      // rows of the screen
+inline constexpr int kTextRows = 24;  // rows that output reaches
+inline constexpr int kColumns = 80;   // W
+
+struct Screen {
+  // cells[row - 1][column - 1], each a code page 437 code; 32 is a blank.
+  std::array<std::array<std::uint8_t, kColumns>, kRows> cells;
+  int row = 1;     // 1..24
+  int column = 1;  // 1..80
+
+  Screen() { for (auto& r : cells) r.fill(32); }
+};
+
+class Display;
+
+// The three primitives.  `display` is told before rows 1..24 scroll.
+void write_char(Screen& screen, Display& display, std::uint8_t code);
+void line_end(Screen& screen, Display& display);
+void advance_row(Screen& screen, Display& display);
+
+// Row `row` (1..25) as code page 437 bytes, trailing blanks removed.
+std::string row_text(const Screen& screen, int row);
+
+}  // namespace console

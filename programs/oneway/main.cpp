@@ -1,0 +1,4 @@
+#include "console/terminal.h"
+#include "programs/oneway/oneway.h"
+
+int main() { return console::run_on_terminal(run_oneway); }

@@ -1,0 +1,7 @@
+// oneway: the equality of k treatment means, with Cochran's g, Bartlett's b
+// and the random-effects estimate.
+#pragma once
+
+#include "console/console.h"
+
+void run_oneway(console::Console& c);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need when it is missing (Debian
+# packages), then configures, builds and runs every test of one preset.
+#   scripts/test.sh            the Release build, warnings as errors
+#   scripts/test.sh sanitize   the Debug build with ASan and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-ci}"
+
+packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libvterm-dev pkg-config)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+ctest --preset "$preset"

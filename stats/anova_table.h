@@ -1,0 +1,16 @@
+// The one-way ANOVA table on a cleared report screen.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+#include "stats/oneway_stats.h"
+
+namespace stats {
+
+// Rows printed right after the Treatments row has ended its line.
+using ExtraRows = std::function<void(console::Console&, const OnewayStats&)>;
+
+void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows = {});
+
+}  // namespace stats

@@ -1,0 +1,20 @@
+// The one-way analysis: one pass over the treatments, then the derived
+// quantities, each one Real operation at a time in the textbook's order.
+#pragma once
+
+#include <functional>
+
+#include "stats/oneway_stats.h"
+#include "stats/treatment_data.h"
+
+namespace stats {
+
+// Runs between the pass over the treatments (which yields T(i)) and the
+// derived quantities.
+using AfterPass = std::function<void(const OnewayStats&)>;
+
+// Fills `stats` from `data`.  A failing operation throws
+// console::ArithmeticError; nothing is printed.
+void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass = {});
+
+}  // namespace stats

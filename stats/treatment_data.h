@@ -1,0 +1,23 @@
+// What the user typed for a one-way design: k, the counts n(i) and the
+// observations y(i,j), every one a Real exactly as typed.  Room for 100
+// treatments of 100 observations; index 0 is never used.
+#pragma once
+
+#include <array>
+
+#include "console/real.h"
+
+namespace stats {
+
+using console::Real;
+
+inline constexpr int kMaxTreatments = 100;
+inline constexpr int kMaxObservations = 100;
+
+struct TreatmentData {
+  Real k;
+  std::array<Real, kMaxTreatments + 1> n{};
+  std::array<std::array<Real, kMaxObservations + 1>, kMaxTreatments + 1> y{};
+};
+
+}  // namespace stats
