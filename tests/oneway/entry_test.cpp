@@ -1,0 +1,293 @@
+// oneway from its start to the end of the data entry: the title screen, the
+// prompts for k, the counts and the observations, the refusal of counts
+// beyond the tables, and the hand-over to the report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/program.h"
+#include "programs/oneway/oneway.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using testing_support::mask_location;
+using testing_support::screen_rows;
+using testing_support::typed;
+
+// What a person at the screen saw of one run up to the report: every row as
+// it scrolled off the top, then the screen as it stood when the report
+// screen was about to be cleared (or the last screen, when no report came).
+class EntryViewer final : public console::Display {
+ public:
+  void scrolling(const console::Screen& before) override {
+    if (!entry_screen_) lost_.push_back(screen_rows(before)[0]);
+  }
+  void clearing(const console::Screen& before) override {
+    // The program clears once at its start; the next clear begins the report.
+    if (++clears_ == 2) entry_screen_ = before;
+  }
+  void beep() override {}
+  void show(const console::Screen& screen, console::CursorShape) override {
+    if (!first_prompt_) {
+      first_prompt_ = screen;
+      lost_at_first_prompt_ = lost_.size();
+    }
+  }
+  void finish(const console::Screen&) override {}
+
+  bool report_began() const { return entry_screen_.has_value(); }
+  const std::optional<console::Screen>& first_prompt() const { return first_prompt_; }
+  std::size_t lost_at_first_prompt() const { return lost_at_first_prompt_; }
+
+  std::string transcript(const console::Screen& last) const {
+    std::vector<std::string> rows = lost_;
+    for (std::string& row : screen_rows(entry_screen_.value_or(last))) rows.push_back(row);
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const std::string& row : rows) text += row + '\n';
+    return mask_location(text);
+  }
+
+ private:
+  std::vector<std::string> lost_;
+  int clears_ = 0;
+  std::optional<console::Screen> entry_screen_, first_prompt_;
+  std::size_t lost_at_first_prompt_ = 0;
+};
+
+struct EntryRun {
+  int status = -1;
+  std::string transcript;  // each row followed by '\n'
+  bool report_began = false;
+  std::size_t keys_left = 0;
+  console::Screen final_screen;
+};
+
+EntryRun run_oneway_with(std::string_view keys) {
+  testing_support::ScriptedKeyboard keyboard(typed(keys));
+  EntryViewer viewer;
+  console::Console c(viewer, keyboard);
+  EntryRun run;
+  run.status = console::run_program(c, run_oneway);
+  run.transcript = viewer.transcript(c.screen);
+  run.report_began = viewer.report_began();
+  run.keys_left = keyboard.keys_left();
+  run.final_screen = c.screen;
+  return run;
+}
+
+std::string blanks(int n) {
+  return std::string(n, ' ');
+}
+
+// The 26 lines of the title screen, each followed by '\n'.
+const std::string kTitle =
+    blanks(25) + "ANOVA - 1 Way Classification\n" + "\n" + blanks(31) + "Equality of Means\n" +
+    "\n" + blanks(38) + "by\n" + blanks(31) + "Quillmoorvantrell\n" +
+    "\n"
+    "\n"
+    "This ANOVA program tests the following hypothesis:\n"
+    "\n"
+    "      H0: µ1 = µ2 = ... = µk\n"
+    "      H1: at least two of the means are not equal\n"
+    "\n"
+    "It is assumed that the k populations are independent and normally\n"
+    "distributed with means µ1,µ2,µ3,...,µk .\n"
+    "\n"
+    "Additional tests included are:\n"
+    "\n"
+    "           1. Cochran's Test - for equal sample sizes\n"
+    "           2. Bartlett's Test - for unequal sample sizes\n"
+    "           3. 1 - Way Random Effects Model II - for equal sample sizes\n"
+    "\n"
+    "Reference: Winer, B. J., Brown, D. R. & Michels, K. M., Statistical Principles\n"
+    "           in Experimental Design, 3rd ed., McGraw-Hill, New York, 1991.\n"
+    "\n"
+    "\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return lines;
+}
+
+TEST(TitleScreen, FirstPromptFollowsAtOnceAndScrollsTheFirstThreeLinesOff) {
+  testing_support::ScriptedKeyboard keyboard(typed(""));
+  EntryViewer viewer;
+  console::Console c(viewer, keyboard);
+  console::run_program(c, run_oneway);
+
+  ASSERT_TRUE(viewer.first_prompt().has_value());
+  const console::Screen& screen = *viewer.first_prompt();
+  const std::vector<std::string> title = lines_of(kTitle);
+  const std::vector<std::string> rows = screen_rows(screen);
+  EXPECT_EQ(viewer.lost_at_first_prompt(), 3u);
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(rows[r - 1], title[r + 2]) << "row " << r;
+  EXPECT_EQ(rows[23], "Enter number of treatments - k?");
+  EXPECT_EQ(rows[24], "");
+  EXPECT_EQ(screen.row, 24);
+  EXPECT_EQ(screen.column, 33);
+}
+
+TEST(TitleScreen, ReferenceLinesTakeOneRowEach) {
+  for (const std::string& line : lines_of(kTitle)) EXPECT_LT(line.size(), 80u) << line;
+}
+
+TEST(DataEntry, ScreensOfASmallDesignGoTreatmentByTreatment) {
+  // The input ends at the last observation: the run stops as the break does.
+  const EntryRun run = run_oneway_with("2\n2\n1\n2\n1\n");
+  EXPECT_EQ(run.status, console::kStatusBreak);
+  EXPECT_FALSE(run.report_began);
+  EXPECT_EQ(run.transcript, kTitle +
+                                "Enter number of treatments - k? 2\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 1 ...n=? 2\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 1 , 1 )=? 1\n"
+                                "y( 1 , 2 )=? 2\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 2 ...n=? 1\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 2 , 1 )=?\n"
+                                "*Break*\n");
+}
+
+TEST(DataEntry, ACountOfZeroAsksForNoObservation) {
+  const EntryRun run = run_oneway_with("2\n0\n1\n");
+  EXPECT_EQ(run.status, console::kStatusBreak);
+  EXPECT_EQ(run.transcript, kTitle +
+                                "Enter number of treatments - k? 2\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 1 ...n=? 0\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 2 ...n=? 1\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 2 , 1 )=?\n"
+                                "*Break*\n");
+}
+
+// input_number asks again with its own prompt, which is empty after a label.
+TEST(DataEntry, BadInputIsAskedForAgainAtTheSamePrompt) {
+  const EntryRun run = run_oneway_with("two\n1\n1\n1E40\n");
+  EXPECT_EQ(run.transcript, kTitle +
+                                "Enter number of treatments - k? two\n"
+                                "?Redo from start\n"
+                                "Enter number of treatments - k? 1\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 1 ...n=? 1\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 1 , 1 )=? 1E40\n"
+                                "Overflow\n"
+                                "?Redo from start\n"
+                                "?\n"
+                                "*Break*\n");
+}
+
+TEST(DataEntry, CountsBeyondTheTablesAreRefusedAndAskedForAgain) {
+  const EntryRun run = run_oneway_with("101\n1\n101\n1\n");
+  EXPECT_EQ(run.status, console::kStatusBreak);
+  EXPECT_EQ(run.transcript,
+            kTitle +
+                "Enter number of treatments - k? 101\n"
+                "At most 100 treatments - please enter a smaller k\n"
+                "Enter number of treatments - k? 1\n"
+                "\n"
+                "Enter number of observed values for treatment # 1 ...n=? 101\n"
+                "At most 100 observed values per treatment - please enter a smaller n\n"
+                "Enter number of observed values for treatment # 1 ...n=? 1\n"
+                "\n"
+                "Enter observed values as y(k,n)\n"
+                "y( 1 , 1 )=?\n"
+                "*Break*\n");
+}
+
+TEST(DataEntry, OnlyCountsWhoseLoopWouldPass100AreRefused) {
+  struct Case {
+    const char* keys;
+    const char* answer;  // the row with the last answer
+    const char* next;    // the row under it
+  };
+  const char* const kRefusedK = "At most 100 treatments - please enter a smaller k";
+  const char* const kRefusedN =
+      "At most 100 observed values per treatment - please enter a smaller n";
+  const std::vector<Case> cases = {
+      {"100\n", "Enter number of treatments - k? 100", ""},
+      {"100.9\n", "Enter number of treatments - k? 100.9", ""},
+      {"101\n", "Enter number of treatments - k? 101", kRefusedK},
+      {"1E30\n", "Enter number of treatments - k? 1E30", kRefusedK},
+      {"1\n100\n", "Enter number of observed values for treatment # 1 ...n=? 100", ""},
+      {"1\n100.5\n", "Enter number of observed values for treatment # 1 ...n=? 100.5", ""},
+      {"1\n101\n", "Enter number of observed values for treatment # 1 ...n=? 101", kRefusedN},
+      {"1\n32768\n", "Enter number of observed values for treatment # 1 ...n=? 32768", kRefusedN},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.keys);
+    const std::vector<std::string> lines = lines_of(run_oneway_with(t.keys).transcript);
+    const auto answer = std::find(lines.begin(), lines.end(), t.answer);
+    ASSERT_NE(answer, lines.end());
+    ASSERT_NE(answer + 1, lines.end());
+    EXPECT_EQ(answer[1], t.next);
+  }
+}
+
+TEST(DataEntry, ZeroTreatmentsGoStraightToTheComputation) {
+  const EntryRun run = run_oneway_with("0\n");
+  EXPECT_EQ(run.status, console::kStatusFailure);
+  EXPECT_FALSE(run.report_began);
+  EXPECT_EQ(run.transcript, kTitle +
+                                "Enter number of treatments - k? 0\n"
+                                "\n"
+                                "Division by zero at address ####:####\n");
+}
+
+TEST(HandOver, AFractionalKAsksForTheWholeTreatmentsBelowIt) {
+  const EntryRun run = run_oneway_with("2.5\n2\n1\n2\n2\n3\n5\n");
+  EXPECT_TRUE(run.report_began);
+  EXPECT_EQ(run.keys_left, 0u);
+  // Nothing is printed between the last observation and the report screen.
+  EXPECT_EQ(run.transcript, kTitle +
+                                "Enter number of treatments - k? 2.5\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 1 ...n=? 2\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 1 , 1 )=? 1\n"
+                                "y( 1 , 2 )=? 2\n"
+                                "\n"
+                                "Enter number of observed values for treatment # 2 ...n=? 2\n"
+                                "\n"
+                                "Enter observed values as y(k,n)\n"
+                                "y( 2 , 1 )=? 3\n"
+                                "y( 2 , 2 )=? 5\n");
+}
+
+TEST(HandOver, EveryRunStartsFromFreshRecords) {
+  // The same design twice in one process, with a different one in between,
+  // gives the same report: nothing of a run survives it.
+  const std::string design = "2\n3\n1\n2\n3\n3\n4\n5\n6\n";
+  const EntryRun first = run_oneway_with(design);
+  run_oneway_with("3\n4\n9\n8\n7\n6\n1\n5\n2\n7\n1\n");
+  const EntryRun again = run_oneway_with(design);
+  EXPECT_EQ(first.status, console::kStatusReport);
+  EXPECT_TRUE(first.report_began);
+  EXPECT_EQ(testing_support::screen_dump(again.final_screen),
+            testing_support::screen_dump(first.final_screen));
+  EXPECT_EQ(again.status, first.status);
+}
+
+}  // namespace
