@@ -1,0 +1,68 @@
+// The ANOVA table of the report screen.  The value columns 21, 37, 55 and 67
+// stand one column left of the heading words, so that a number's sign
+// position takes that column and its digits start under the heading.  The
+// degrees of freedom and f are computed as their cells are printed: a zero
+// MSE therefore fails with the head and the Treatments row up to MSA shown.
+#include "stats/anova_table.h"
+
+#include <cstdint>
+
+#include "console/output.h"
+
+namespace stats {
+
+using console::print_line;
+using console::print_number;
+using console::print_number_line;
+using console::print_text;
+using console::rule_line;
+using console::tab_to;
+
+namespace {
+
+constexpr std::uint8_t kSingleRule = 196;
+constexpr std::uint8_t kDoubleRule = 205;
+
+}  // namespace
+
+void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows) {
+  const Real one = Real::from_whole(1);
+
+  console::clear_screen(c);
+  tab_to(c, 26);
+  print_line(c, "ANOVA - 1 Way Classification");
+  rule_line(c, kDoubleRule);
+  print_line(c, "Source of            Sum of          Degrees of        Mean        Computed f");
+  print_line(c, "variation            squares         freedom           square");
+  rule_line(c, kSingleRule);
+
+  print_text(c, "Treatments");
+  tab_to(c, 21);
+  print_number(c, stats.SSA);
+  tab_to(c, 37);
+  print_number(c, stats.k - one);
+  tab_to(c, 55);
+  print_number(c, stats.MSA);
+  tab_to(c, 67);
+  print_number_line(c, stats.MSA / stats.MSE);
+
+  if (extra_rows) extra_rows(c, stats);
+
+  print_text(c, "Error");
+  tab_to(c, 21);
+  print_number(c, stats.SSE);
+  tab_to(c, 37);
+  print_number(c, stats.N - stats.k);
+  tab_to(c, 55);
+  print_number_line(c, stats.MSE);
+  rule_line(c, kSingleRule);
+
+  print_text(c, "Total");
+  tab_to(c, 21);
+  print_number(c, stats.SST);
+  tab_to(c, 37);
+  print_number_line(c, stats.N - one);
+  rule_line(c, kDoubleRule);
+}
+
+}  // namespace stats

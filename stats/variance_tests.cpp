@@ -1,0 +1,42 @@
+// Cochran's g, Bartlett's b and the random-effects estimate, below the ANOVA
+// table.  Each value is computed as its line is printed, after its label.
+// Every section is printed whatever the counts; its heading says when to
+// ignore it.
+#include "stats/variance_tests.h"
+
+#include "console/number_parse.h"
+#include "console/output.h"
+
+namespace stats {
+
+using console::print_line;
+using console::print_number_line;
+using console::print_text;
+
+void print_variance_tests(console::Console& c, const OnewayStats& stats) {
+  const Real one = Real::from_whole(1);
+  // Bartlett's statistic in its chi-square form: 2.3026 q / c, with the
+  // constant 2.3026 for ln 10.
+  const Real ln_ten_approx = console::real_constant("2.3026");
+
+  print_line(c, "");
+  print_line(c, "Cochran's Test (for equal sample sizes - otherwise ignore)");
+  print_text(c, "g =");
+  // The running maximum after the last treatment, at k + 1 as typed.
+  const int last = console::to_whole(stats.k + one);
+  print_number_line(c, stats.smax.at(last) / stats.sum_var);
+
+  print_line(c, "");
+  print_line(c, "Bartlett's Test (for unequal sample sizes - otherwise ignore)");
+  print_text(c, "b =");
+  print_number_line(c, (stats.q * ln_ten_approx) / stats.c);
+
+  print_line(c, "");
+  print_line(c, "Random Effects Model II (for equal sample sizes - otherwise ignore)");
+  print_text(c, "Estimate of ");
+  print_text(c, console::glyph(229));
+  print_text(c, "^2=");
+  print_number_line(c, ((stats.MSA - stats.MSE) * stats.k) / stats.N);
+}
+
+}  // namespace stats
