@@ -1,0 +1,29 @@
+// What the user types into control: the sizes k and n exactly as typed, and
+// the observation table.  Row 1 holds the control values, row i+1 the values
+// of treatment i; row 0 and column 0 are never used.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+#include "console/real.h"
+
+// Rows 1..100: the control and at most 99 treatments.  Columns 1..100: at
+// most 100 observed values per group.
+inline constexpr int kControlRows = 100;
+inline constexpr int kControlColumns = 100;
+
+struct ControlData {
+  console::Real k;  // number of treatments, as typed
+  console::Real n;  // observed values per group (control and treatments), as typed
+  std::array<std::array<console::Real, kControlColumns + 1>, kControlRows + 1> y{};
+};
+
+// The table position of a loop counter.  Counters start at a whole number and
+// grow by 1, and the entry refuses sizes whose loops would pass the table.
+inline std::size_t table_index(console::Real counter) {
+  const auto position = console::to_whole(counter);
+  assert(position >= 0 && position <= kControlRows && position <= kControlColumns);
+  return static_cast<std::size_t>(position);
+}

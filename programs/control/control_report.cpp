@@ -1,0 +1,92 @@
+// The report screen of the control program: the ANOVA table over the control
+// and the treatments, then the statistic d of every treatment.
+#include <cstdint>
+
+#include "console/output.h"
+#include "console/real.h"
+#include "programs/control/control_stats.h"
+
+namespace {
+
+using console::Console;
+using console::Real;
+
+constexpr std::uint8_t kSingleRule = 196;
+constexpr std::uint8_t kDoubleRule = 205;
+constexpr std::uint8_t kBar = 179;
+
+void print_table(Console& c, const ControlData& data, const ControlStats& s) {
+  const Real one = Real::from_whole(1);
+  const Real k = data.k;
+  const Real n = data.n;
+
+  console::tab_to(c, 18);
+  console::print_line(c, "ANOVA - Comparing Treatments with a Control");
+  console::rule_line(c, kDoubleRule);
+  console::print_line(
+      c, "Source of            Sum of          Degrees of        Mean        Computed f");
+  console::print_line(c, "variation            squares         freedom           square");
+  console::rule_line(c, kSingleRule);
+
+  // Treatments: k degrees of freedom; f is formed once the cursor stands in
+  // its column, so MSE = 0 fails with the row printed up to MSA.
+  console::print_text(c, "Treatments");
+  console::tab_to(c, 21);
+  console::print_number(c, s.SSA);
+  console::tab_to(c, 37);
+  console::print_number(c, k);
+  console::tab_to(c, 55);
+  console::print_number(c, s.MSA);
+  console::tab_to(c, 67);
+  console::print_number_line(c, s.MSA / s.MSE);
+
+  // Error: (k+1)(n-1) degrees of freedom.
+  console::print_text(c, "Error");
+  console::tab_to(c, 21);
+  console::print_number(c, s.SSE);
+  console::tab_to(c, 37);
+  console::print_number(c, (k + one) * (n - one));
+  console::tab_to(c, 55);
+  console::print_number_line(c, s.MSE);
+
+  console::rule_line(c, kSingleRule);
+
+  // Total: (k+1)n - 1 degrees of freedom.
+  console::print_text(c, "Total");
+  console::tab_to(c, 21);
+  console::print_number(c, s.SST);
+  console::tab_to(c, 37);
+  console::print_number_line(c, (k + one) * n - one);
+
+  console::rule_line(c, kDoubleRule);
+}
+
+// |d i|= d(i) for every treatment i = r - 1, r = 2..k+1, with
+// d(i) = |diff(r) / sd|.
+void print_comparisons(Console& c, const ControlData& data, const ControlStats& s) {
+  const Real one = Real::from_whole(1);
+  const Real last_row = data.k + one;
+  for (Real r = Real::from_whole(2); r <= last_row; r = r + one) {
+    const Real i = r - one;
+    console::print_line(c, "");
+    console::print_text(c, console::glyph(kBar));
+    console::print_text(c, "d");
+    console::print_number(c, i);
+    console::print_text(c, console::glyph(kBar));
+    console::print_text(c, "=");
+    const Real d = console::abs(s.diff[table_index(r)] / s.sd);
+    console::print_number_line(c, d);
+  }
+}
+
+}  // namespace
+
+void print_control_report(Console& c, const ControlData& data, const ControlStats& stats) {
+  console::clear_screen(c);
+  print_table(c, data, stats);
+  console::print_line(c, "");
+  console::print_line(c, "");
+  print_comparisons(c, data, stats);
+  console::print_line(c, "");
+  console::print_line(c, "");
+}

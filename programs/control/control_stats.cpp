@@ -1,0 +1,45 @@
+// The analysis of the control program: the control is one more group in front
+// of the treatments, so the pass runs over rows 1..k+1 alike.
+#include "programs/control/control_stats.h"
+
+#include <cstddef>
+
+using console::Real;
+
+ControlStats compute_control(const ControlData& data) {
+  const Real one = Real::from_whole(1);
+  const Real k = data.k;
+  const Real n = data.n;
+  ControlStats s;
+
+  // The pass over the control (row 1) and the treatments (rows 2..k+1).
+  const Real last_row = k + one;
+  for (Real r = one; r <= last_row; r = r + one) {
+    const std::size_t row = table_index(r);
+    Real row_sum_y2;
+    Real row_total;
+    for (Real j = one; j <= n; j = j + one) {
+      const Real y = data.y[row][table_index(j)];
+      row_sum_y2 = console::square(y) + row_sum_y2;
+      row_total = y + row_total;
+    }
+    s.T[row] = row_total;
+    s.sum_y2 = s.sum_y2 + row_sum_y2;
+    s.G = s.G + row_total;
+    s.sum_t2n = console::square(s.T[row]) / n + s.sum_t2n;
+    if (r != one) {
+      s.diff[row] = (s.T[row] - s.T[1]) / n;
+    }
+  }
+
+  // The sums of squares over the k+1 groups, the mean squares and the
+  // standard error of a difference of two means, sqrt(2 MSE / n).
+  const Real correction = console::square(s.G) / ((k + one) * n);
+  s.SST = s.sum_y2 - correction;
+  s.SSA = s.sum_t2n - correction;
+  s.SSE = s.SST - s.SSA;
+  s.MSA = s.SSA / k;
+  s.MSE = s.SSE / ((n - one) * (k + one));
+  s.sd = console::sqrt(console::doubled(s.MSE) / n);
+  return s;
+}

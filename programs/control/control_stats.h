@@ -1,0 +1,31 @@
+// The comparison of k treatments with a control: the one-way analysis over
+// the k+1 groups of n values each, the differences of the treatment means
+// from the control mean and the standard error of such a difference.
+#pragma once
+
+#include <array>
+
+#include "console/console.h"
+#include "console/real.h"
+#include "programs/control/control_data.h"
+
+struct ControlStats {
+  std::array<console::Real, kControlRows + 1> T{};     // T(r), total of row r; T(1) the control
+  std::array<console::Real, kControlRows + 1> diff{};  // diff(r), mean of row r minus control mean
+  console::Real sum_y2;         // sum of the squares of all values, control included
+  console::Real G;              // grand total, control included
+  console::Real sum_t2n;        // sum of T(r)^2 / n over rows 1..k+1
+  console::Real SST, SSA, SSE;  // total, treatment and error sums of squares
+  console::Real MSA, MSE;       // treatment and error mean squares
+  console::Real sd;             // standard error of a difference of two means
+};
+
+// One pass over rows 1..k+1, then the derived quantities, one Real operation
+// at a time.  Prints nothing; a failing operation throws
+// console::ArithmeticError.
+ControlStats compute_control(const ControlData& data);
+
+// The report screen: the ANOVA table over the k+1 groups, then |d i|= for
+// every treatment.  f and d(i) are computed while they are printed, so a
+// failure there leaves the report printed up to that place.
+void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats);
