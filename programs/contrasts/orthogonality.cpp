@@ -1,0 +1,65 @@
+#include "programs/contrasts/orthogonality.h"
+
+#include <cmath>
+#include <cstddef>
+
+using console::Real;
+
+namespace {
+
+constexpr long double kRelativeTolerance = 1e-6L;
+
+const Real kOne = Real::from_whole(1);
+
+// The number of passes of a counted loop up to `bound`: the whole numbers
+// 1, 2, ... not above it.
+int passes(Real bound) {
+  int count = 0;
+  for (Real i = kOne; i <= bound; i = i + kOne) ++count;
+  return count;
+}
+
+long double exact(Real x) {
+  return static_cast<long double>(x.to_double());
+}
+
+// A sum of terms, and the sum of their magnitudes that scales its residue.
+struct Sum {
+  long double value = 0.0L;
+  long double magnitude = 0.0L;
+
+  void add(long double term) {
+    value += term;
+    magnitude += std::fabs(term);
+  }
+  bool is_zero() const { return std::fabs(value) <= kRelativeTolerance * magnitude; }
+};
+
+}  // namespace
+
+OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::TreatmentData& data) {
+  const int m = passes(set.m);
+  const int k = passes(data.k);
+  const auto w = [&](int j, int i) {
+    return exact(set.w[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
+  };
+
+  for (int j = 1; j <= m; ++j) {
+    Sum sum;
+    for (int i = 1; i <= k; ++i) sum.add(w(j, i));
+    if (!sum.is_zero()) return {OrthogonalityFault::Kind::sum, j, 0};
+  }
+
+  for (int j = 1; j <= m; ++j) {
+    for (int l = j + 1; l <= m; ++l) {
+      Sum sum;
+      for (int i = 1; i <= k; ++i) {
+        const long double n = exact(data.n[static_cast<std::size_t>(i)]);
+        if (n == 0.0L) continue;
+        sum.add(w(j, i) * w(l, i) / n);
+      }
+      if (!sum.is_zero()) return {OrthogonalityFault::Kind::pair, j, l};
+    }
+  }
+  return {};
+}

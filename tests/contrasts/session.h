@@ -1,0 +1,84 @@
+// Whole contrasts runs in-process, keeping the screens that a viewer is shown
+// on the way: each screen just before it is cleared, and each screen at which
+// the program waits for a key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/program.h"
+#include "console/screen.h"
+#include "programs/contrasts/contrasts.h"
+#include "tests/contrasts/screen_text.h"
+#include "tests/support/harness.h"
+
+namespace contrasts_test {
+
+using console::Key;
+
+class SnapshotDisplay final : public console::Display {
+ public:
+  struct Wait {
+    int clears_before;  // clears seen before this wait
+    std::string dump;
+  };
+  void scrolling(const console::Screen&) override {}
+  void clearing(const console::Screen& before) override {
+    cleared.push_back(testing_support::screen_dump(before));
+  }
+  void beep() override {}
+  void show(const console::Screen& screen, console::CursorShape) override {
+    waits.push_back({static_cast<int>(cleared.size()), testing_support::screen_dump(screen)});
+  }
+  void finish(const console::Screen&) override {}
+
+  std::vector<std::string> cleared;
+  std::vector<Wait> waits;
+};
+
+struct RecordedRun {
+  int status = -1;
+  std::string final_screen;          // location codes masked
+  std::vector<std::string> cleared;  // the screens just before each clear
+  std::vector<SnapshotDisplay::Wait> waits;
+  std::size_t keys_left = 0;
+
+  // The first screen shown for a key after `clears` clears.
+  std::string first_wait_after(int clears) const {
+    for (const auto& w : waits) {
+      if (w.clears_before == clears) return w.dump;
+    }
+    return "(no wait after " + std::to_string(clears) + " clears)";
+  }
+};
+
+inline RecordedRun run_recorded(std::vector<Key> keys, bool interactive = true) {
+  SnapshotDisplay display;
+  testing_support::ScriptedKeyboard keyboard(std::move(keys), interactive);
+  console::Console c(display, keyboard);
+  RecordedRun run;
+  run.status = console::run_program(c, run_contrasts);
+  run.final_screen = testing_support::mask_location(testing_support::screen_dump(c.screen));
+  run.cleared = display.cleared;
+  run.waits = display.waits;
+  run.keys_left = keyboard.keys_left();
+  return run;
+}
+
+// The typed answers after one key for the key wait.
+inline std::vector<Key> after_key_wait(std::string_view answers) {
+  std::vector<Key> keys{Key::character('x')};
+  const std::vector<Key> rest = testing_support::typed(answers);
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
+inline testing_support::ProgramRun run_answers(std::string_view answers) {
+  return testing_support::run_with_keys(run_contrasts, after_key_wait(answers));
+}
+
+}  // namespace contrasts_test
