@@ -41,15 +41,48 @@ class TerminalDisplay final : public Display {
   void show(const Screen& screen, CursorShape cursor) override;
   void finish(const Screen& screen) override;
 
+  // The bytes restore() sends, without sending them: for a handler of a
+  // crash signal, which must not build them itself.  They change with the
+  // program's cursor, so take them again after every show, finish, resize
+  // and redraw.
+  std::string restore_bytes() const;
+
  private:
+  // Brings the terminal to `screen`.  `scrolls` and `cleared` tell what the
+  // screen went through since the last refresh; they only suggest cheaper
+  // ways of getting there, the result is the same without them.
+  void refresh(const Screen& screen, CursorShape cursor, bool visible, int scrolls, bool cleared);
+  // The notice asking for a larger terminal, instead of the screen.
+  void draw_notice(std::string& out);
+  bool large_enough() const;
+  // Everything again: the terminal is cleared and the last screen drawn.
+  void draw_again();
+  // Nothing on the terminal is known any more.
+  void forget_terminal();
+
   Sink sink_;
-  std::string buffer_;
-  Screen shown_;           // what the terminal shows now
-  const Screen* last_ = nullptr;
-  int pending_scrolls_ = 0;
-  bool shadow_valid_ = false;
-  int rows_ = 25, columns_ = 80;
+  int rows_ = kRows, columns_ = kColumns;  // the terminal's size
+
+  // The last screen handed to show() or finish(), and how its cursor looked.
+  Screen screen_;
   CursorShape cursor_ = CursorShape::hidden;
+  bool visible_ = false;
+  bool drawn_once_ = false;  // a show or finish has come since start
+
+  // What has happened since the last refresh.
+  int pending_scrolls_ = 0;
+  bool pending_clear_ = false;
+  bool pending_beep_ = false;
+
+  // What the terminal shows, as far as this display knows.
+  Screen shadow_;              // the grid's cells, when shadow_valid_
+  bool shadow_valid_ = false;  // false: the terminal holds something else
+  bool notice_shown_ = false;
+  int cursor_row_ = 0, cursor_column_ = 0;  // 0 when not known
+  bool cursor_visible_ = true;
+  CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default
+  bool autowrap_off_ = false;
+  bool region_set_ = false;  // the scroll region is rows 1..24
 };
 
 // The session as plain UTF-8 text: every row as it leaves the screen

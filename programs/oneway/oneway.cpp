@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/input.h"
+#include "console/number_parse.h"
 #include "console/output.h"
 #include "console/program.h"
 #include "stats/anova_table.h"
@@ -72,10 +73,16 @@ bool beyond_table(Real count, int capacity) {
   return count >= Real::from_whole(capacity + 1);
 }
 
+// Cochran's g reads the running maximum at position k + 1 rounded, which
+// must stay within its table (1 to 101): so k must also stay below 100.5.
+bool beyond_variance_table(Real k) {
+  return k >= console::real_constant("100.5");
+}
+
 Real read_treatment_count(Console& c) {
   for (;;) {
     const Real k = console::input_number(c, "Enter number of treatments - k");
-    if (!beyond_table(k, stats::kMaxTreatments)) return k;
+    if (!beyond_table(k, stats::kMaxTreatments) && !beyond_variance_table(k)) return k;
     console::print_line(c, "At most 100 treatments - please enter a smaller k");
   }
 }

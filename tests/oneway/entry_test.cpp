@@ -216,7 +216,7 @@ TEST(DataEntry, CountsBeyondTheTablesAreRefusedAndAskedForAgain) {
                 "*Break*\n");
 }
 
-TEST(DataEntry, OnlyCountsWhoseLoopWouldPass100AreRefused) {
+TEST(DataEntry, OnlyCountsThatWouldPassTheTablesAreRefused) {
   struct Case {
     const char* keys;
     const char* answer;  // the row with the last answer
@@ -227,7 +227,9 @@ TEST(DataEntry, OnlyCountsWhoseLoopWouldPass100AreRefused) {
       "At most 100 observed values per treatment - please enter a smaller n";
   const std::vector<Case> cases = {
       {"100\n", "Enter number of treatments - k? 100", ""},
-      {"100.9\n", "Enter number of treatments - k? 100.9", ""},
+      {"100.4\n", "Enter number of treatments - k? 100.4", ""},
+      // Cochran's g reads position k + 1 rounded: 101.5 would round past 101.
+      {"100.5\n", "Enter number of treatments - k? 100.5", kRefusedK},
       {"101\n", "Enter number of treatments - k? 101", kRefusedK},
       {"1E30\n", "Enter number of treatments - k? 1E30", kRefusedK},
       {"1\n100\n", "Enter number of observed values for treatment # 1 ...n=? 100", ""},

@@ -1,0 +1,86 @@
+// The session as plain text: rows as they leave the screen, then the last
+// screen, each row trimmed, so that the whole session reads as it was seen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/output.h"
+#include "console/terminal_display.h"
+#include "tests/display/session.h"
+
+namespace display_testing {
+namespace {
+
+struct LogRun {
+  std::vector<std::string> writes;  // each call of the sink
+  console::TextLog log{[this](std::string_view t) { writes.emplace_back(t); }};
+  NoKeys keys;
+  console::Console c{log, keys};
+
+  void type(std::string_view s) {
+    for (char ch : s) {
+      if (ch == '\n') {
+        console::line_end(c.screen, c.display);
+      } else {
+        console::write_char(c.screen, c.display, static_cast<std::uint8_t>(ch));
+      }
+    }
+  }
+  std::string text() const {
+    std::string all;
+    for (const auto& w : writes) all += w;
+    return all;
+  }
+};
+
+std::string lines(int first, int last) {
+  std::string s;
+  for (int i = first; i <= last; ++i) s += "line " + std::to_string(i) + "\n";
+  return s;
+}
+
+TEST(TextLog, RowsAreWrittenAsTheyScrollOffThenTheLastScreen) {
+  LogRun run;
+  for (int i = 1; i <= 24; ++i) run.type("line " + std::to_string(i) + "    \n");
+  EXPECT_EQ(run.text(), "line 1\n") << "the row that left, at once";
+  for (int i = 25; i <= 30; ++i) run.type("line " + std::to_string(i) + "\n");
+  EXPECT_EQ(run.text(), lines(1, 7));
+  run.log.finish(run.c.screen);
+  EXPECT_EQ(run.text(), lines(1, 30)) << "without the empty row of the cursor";
+}
+
+TEST(TextLog, ClearWritesTheScreenWithoutItsTrailingEmptyRows) {
+  LogRun run;
+  console::clear_screen(run.c);
+  EXPECT_TRUE(run.writes.empty()) << "an empty screen leaves nothing";
+  run.type("a\n\n  b   \n\n\n");
+  console::clear_screen(run.c);
+  EXPECT_EQ(run.writes, std::vector<std::string>{"a\n\n  b\n"});
+  run.log.finish(run.c.screen);
+  EXPECT_EQ(run.writes.size(), 1u);
+}
+
+TEST(TextLog, GlyphsAreUtf8AndBlankCodesAreTrimmed) {
+  LogRun run;
+  run.type("\xC4\xC4 x=\xE4\xFD");
+  console::write_char(run.c.screen, run.c.display, 0);  // shown as a blank
+  run.type(" \n\n \xFF\n");  // code 255, the no-break space, is not a blank
+  run.log.finish(run.c.screen);
+  EXPECT_EQ(run.text(), "── x=Σ²\n\n \u00A0\n");
+}
+
+TEST(TextLog, TeeGivesTheTerminalAndTheLogTheSameSession) {
+  Session s(25, 80);
+  s.clear();
+  for (int i = 1; i <= 40; ++i) s.type("line " + std::to_string(i) + "\n");
+  s.show(console::CursorShape::underline);
+  s.clear();
+  s.type("report\n");
+  s.finish();
+  EXPECT_EQ(s.text, lines(1, 40) + "report\n");
+}
+
+}  // namespace
+}  // namespace display_testing
