@@ -1,0 +1,362 @@
+// The key decoder: the sequences of each terminal family, sequences split
+// across reads, the lone Esc, typed UTF-8 and the bytes of a file.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::DecodedKey;
+using console::ExtendedKey;
+using console::Key;
+using console::KeyDecoder;
+using console::KeyDecoderSettings;
+
+Key ext(ExtendedKey k) {
+  return Key::extended_key(k);
+}
+Key ch(std::uint8_t c) {
+  return Key::character(c);
+}
+const Key kOther = ext(ExtendedKey::other);
+
+struct Encoding {
+  const char* bytes;
+  Key key;
+};
+
+// Every key each family sends for the keys the line editor tells apart, and
+// a few that it must refuse whole.
+const std::vector<Encoding> kXterm = {
+    {"\x1b[A", ext(ExtendedKey::up)},
+    {"\x1b[B", ext(ExtendedKey::down)},
+    {"\x1b[C", ext(ExtendedKey::right)},
+    {"\x1b[D", ext(ExtendedKey::left)},
+    {"\x1bOA", ext(ExtendedKey::up)},
+    {"\x1bOB", ext(ExtendedKey::down)},
+    {"\x1bOC", ext(ExtendedKey::right)},
+    {"\x1bOD", ext(ExtendedKey::left)},
+    {"\x1b[H", ext(ExtendedKey::home)},
+    {"\x1b[F", ext(ExtendedKey::end)},
+    {"\x1bOH", ext(ExtendedKey::home)},
+    {"\x1bOF", ext(ExtendedKey::end)},
+    {"\x1b[2~", ext(ExtendedKey::insert)},
+    {"\x1b[3~", ext(ExtendedKey::del)},
+    {"\x1b[5~", ext(ExtendedKey::page_up)},
+    {"\x1b[6~", ext(ExtendedKey::page_down)},
+    {"\x1bOP", ext(ExtendedKey::f1)},
+    {"\x1bOQ", ext(ExtendedKey::f2)},
+    {"\x1bOR", ext(ExtendedKey::f3)},
+    {"\x1bOS", ext(ExtendedKey::f4)},
+    {"\x1b[15~", ext(ExtendedKey::f5)},
+    {"\x1b[17~", ext(ExtendedKey::f6)},
+    {"\x1b[18~", ext(ExtendedKey::f7)},
+    {"\x1b[19~", ext(ExtendedKey::f8)},
+    {"\x1b[20~", ext(ExtendedKey::f9)},
+    {"\x1b[21~", ext(ExtendedKey::f10)},
+    {"\x1b[23~", ext(ExtendedKey::f11)},
+    {"\x1b[24~", ext(ExtendedKey::f12)},
+    {"\x1b[1;5D", ext(ExtendedKey::ctrl_left)},
+    {"\x1b[1;5C", ext(ExtendedKey::ctrl_right)},
+    {"\x1b[1;5H", ext(ExtendedKey::ctrl_home)},
+    {"\x1b[1;5F", ext(ExtendedKey::ctrl_end)},
+    {"\x1b[6;5~", ext(ExtendedKey::ctrl_page_down)},
+    {"\x1b[1;2D", ext(ExtendedKey::left)},        // Shift changes nothing
+    {"\x1b[1;6C", ext(ExtendedKey::ctrl_right)},  // Ctrl-Shift
+    {"\x1b[1;3D", kOther},                        // Alt-Left
+    {"\x1b[1;5A", kOther},                        // Ctrl-Up
+    {"\x1b[3;5~", kOther},                        // Ctrl-Del
+    {"\x1b[1;5P", kOther},                        // Ctrl-F1
+    {"\x1b[E", kOther},                           // keypad 5
+    {"\x1b[Z", kOther},                           // Shift-Tab
+    {"\x1b[27;5;13~", kOther},                    // a modified Enter
+};
+
+// tmux and screen: VT220 Home and End, cursor keys in application mode,
+// tmux's xterm-style modifiers.
+const std::vector<Encoding> kTmuxScreen = {
+    {"\x1bOA", ext(ExtendedKey::up)},
+    {"\x1bOD", ext(ExtendedKey::left)},
+    {"\x1bOC", ext(ExtendedKey::right)},
+    {"\x1b[1~", ext(ExtendedKey::home)},
+    {"\x1b[4~", ext(ExtendedKey::end)},
+    {"\x1b[2~", ext(ExtendedKey::insert)},
+    {"\x1b[3~", ext(ExtendedKey::del)},
+    {"\x1b[5~", ext(ExtendedKey::page_up)},
+    {"\x1b[6~", ext(ExtendedKey::page_down)},
+    {"\x1bOP", ext(ExtendedKey::f1)},
+    {"\x1bOS", ext(ExtendedKey::f4)},
+    {"\x1b[15~", ext(ExtendedKey::f5)},
+    {"\x1b[24~", ext(ExtendedKey::f12)},
+    {"\x1b[1;5D", ext(ExtendedKey::ctrl_left)},
+    {"\x1b[1;5C", ext(ExtendedKey::ctrl_right)},
+    {"\x1b[1;5H", ext(ExtendedKey::ctrl_home)},
+    {"\x1b[1;5F", ext(ExtendedKey::ctrl_end)},
+    {"\x1b[1;5~", ext(ExtendedKey::ctrl_home)},
+    {"\x1b[4;5~", ext(ExtendedKey::ctrl_end)},
+    {"\x1b[6;5~", ext(ExtendedKey::ctrl_page_down)},
+};
+
+// rxvt: its own Home and End, F1-F5 as numbers, Ctrl arrows as ESC O a..d,
+// and "^" (Ctrl), "$" (Shift) and "@" (Ctrl-Shift) in place of "~".
+const std::vector<Encoding> kRxvt = {
+    {"\x1b[A", ext(ExtendedKey::up)},
+    {"\x1b[D", ext(ExtendedKey::left)},
+    {"\x1b[7~", ext(ExtendedKey::home)},
+    {"\x1b[8~", ext(ExtendedKey::end)},
+    {"\x1b[2~", ext(ExtendedKey::insert)},
+    {"\x1b[3~", ext(ExtendedKey::del)},
+    {"\x1b[11~", ext(ExtendedKey::f1)},
+    {"\x1b[12~", ext(ExtendedKey::f2)},
+    {"\x1b[13~", ext(ExtendedKey::f3)},
+    {"\x1b[14~", ext(ExtendedKey::f4)},
+    {"\x1b[15~", ext(ExtendedKey::f5)},
+    {"\x1b[21~", ext(ExtendedKey::f10)},
+    {"\x1bOd", ext(ExtendedKey::ctrl_left)},
+    {"\x1bOc", ext(ExtendedKey::ctrl_right)},
+    {"\x1bOa", kOther},
+    {"\x1bOb", kOther},
+    {"\x1b[7^", ext(ExtendedKey::ctrl_home)},
+    {"\x1b[8^", ext(ExtendedKey::ctrl_end)},
+    {"\x1b[6^", ext(ExtendedKey::ctrl_page_down)},
+    {"\x1b[8@", ext(ExtendedKey::ctrl_end)},
+    {"\x1b[7$", ext(ExtendedKey::home)},
+    {"\x1b[3$", ext(ExtendedKey::del)},
+    {"\x1b[d", ext(ExtendedKey::left)},
+    {"\x1b[c", ext(ExtendedKey::right)},
+    {"\x1b[5^", kOther},
+    {"\x1b\x1b[D", kOther},  // Ctrl-PgUp, Alt-Left
+    {"\x1bOM", ch(13)},
+    {"\x1bOp", ch('0')},  // keypad Enter and 0
+    {"\x1bOy", ch('9')},
+    {"\x1bOn", ch('.')},
+};
+
+// The Linux console: VT220 keys and F1-F5 as ESC [ [ A..E.
+const std::vector<Encoding> kLinuxConsole = {
+    {"\x1b[A", ext(ExtendedKey::up)},
+    {"\x1b[B", ext(ExtendedKey::down)},
+    {"\x1b[C", ext(ExtendedKey::right)},
+    {"\x1b[D", ext(ExtendedKey::left)},
+    {"\x1b[1~", ext(ExtendedKey::home)},
+    {"\x1b[4~", ext(ExtendedKey::end)},
+    {"\x1b[2~", ext(ExtendedKey::insert)},
+    {"\x1b[3~", ext(ExtendedKey::del)},
+    {"\x1b[5~", ext(ExtendedKey::page_up)},
+    {"\x1b[6~", ext(ExtendedKey::page_down)},
+    {"\x1b[[A", ext(ExtendedKey::f1)},
+    {"\x1b[[B", ext(ExtendedKey::f2)},
+    {"\x1b[[C", ext(ExtendedKey::f3)},
+    {"\x1b[[D", ext(ExtendedKey::f4)},
+    {"\x1b[[E", ext(ExtendedKey::f5)},
+    {"\x1b[17~", ext(ExtendedKey::f6)},
+    {"\x1b[23~", ext(ExtendedKey::f11)},
+    {"\x1b[24~", ext(ExtendedKey::f12)},
+    {"\x1b[G", kOther},
+    {"\x1b[[Z", kOther},
+};
+
+struct Family {
+  const char* name;
+  const std::vector<Encoding>* encodings;
+};
+const Family kFamilies[] = {{"xterm", &kXterm},
+                            {"tmux/screen", &kTmuxScreen},
+                            {"rxvt", &kRxvt},
+                            {"linux console", &kLinuxConsole}};
+
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c == '\x1b') {
+      out += "ESC";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// All keys of `bytes` fed at once and then decided (the input ends).
+std::vector<Key> keys_of(std::string_view bytes, KeyDecoderSettings settings = {}) {
+  KeyDecoder decoder(settings);
+  decoder.feed(bytes);
+  std::vector<Key> keys;
+  while (const auto key = decoder.next(false)) keys.push_back(*key);
+  return keys;
+}
+
+TEST(KeyDecoder, EachFamilysSequencesAreOneKeyEach) {
+  for (const Family& family : kFamilies) {
+    for (const Encoding& e : *family.encodings) {
+      SCOPED_TRACE(std::string(family.name) + " " + printable(e.bytes));
+      const DecodedKey d = console::decode_key(e.bytes, {}, true);
+      EXPECT_EQ(d.length, std::string_view(e.bytes).size());
+      EXPECT_EQ(d.key, e.key);
+    }
+  }
+}
+
+// A sequence cut anywhere waits for its rest, and the character typed after
+// it stays a character of its own.
+TEST(KeyDecoder, SequencesSplitAcrossReadsMakeOneKey) {
+  for (const Family& family : kFamilies) {
+    for (const Encoding& e : *family.encodings) {
+      const std::string bytes = e.bytes;
+      for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(std::string(family.name) + " " + printable(bytes) + " cut at " +
+                     std::to_string(cut));
+        KeyDecoder decoder;
+        decoder.feed(bytes.substr(0, cut));
+        EXPECT_FALSE(decoder.next(true).has_value());
+        EXPECT_TRUE(decoder.holding());
+        decoder.feed(bytes.substr(cut) + "7");
+        EXPECT_EQ(decoder.next(true), e.key);
+        EXPECT_EQ(decoder.next(true), ch('7'));
+        EXPECT_FALSE(decoder.holding());
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, LoneEscIsTheEscKeyAfterThePause) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  EXPECT_FALSE(decoder.next(true).has_value());  // may be the start of a sequence
+  EXPECT_TRUE(decoder.holding());
+  EXPECT_EQ(decoder.next(false), ch(27));  // the pause has passed
+  EXPECT_FALSE(decoder.holding());
+
+  // Esc pressed twice, then the pause.
+  decoder.feed("\x1b\x1b");
+  EXPECT_FALSE(decoder.next(true).has_value());
+  EXPECT_EQ(decoder.next(false), ch(27));
+  EXPECT_FALSE(decoder.next(true).has_value());
+  EXPECT_EQ(decoder.next(false), ch(27));
+
+  // Esc, then a sequence: two keys.
+  EXPECT_EQ(keys_of("\x1b\x1b[3~x"), (std::vector<Key>{kOther, ch('x')}));
+  EXPECT_EQ(keys_of("\x1b\x1b"
+                    "5"),
+            (std::vector<Key>{ch(27), kOther}));
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  const struct {
+    const char* bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[99~1", {kOther, ch('1')}},
+      {"\x1b[200~2", {kOther, ch('2')}},   // a bracketed paste start
+      {"\x1b[?1;2c3", {kOther, ch('3')}},  // a terminal's answer
+      {"\x1b[1 q4", {kOther, ch('4')}},    // an intermediate byte
+      {"\x1bOz5", {kOther, ch('5')}},
+      {"\x1bx6", {kOther, ch('6')}},  // Alt-x
+      {"\x1b\xc3\xa9"
+       "6",
+       {kOther, ch('6')}},              // Alt-é
+      {"\x1b[12\r", {kOther, ch(13)}},  // cut off by Enter: Enter stays
+      {"\x1b[1;5", {kOther}},           // cut off by the end of the input
+      {"\x1bO", {kOther}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.bytes));
+    EXPECT_EQ(keys_of(c.bytes), c.keys);
+  }
+}
+
+TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
+  const struct {
+    std::string bytes;
+    std::uint8_t erase;
+    Key key;
+  } cases[] = {
+      {"\x7f", 127, ch(8)},                         // the usual erase character is Backspace
+      {"\x08", 127, ch(8)},                         // and so is Ctrl-H
+      {"\x08", 8, ch(8)},    {"\x7f", 8, ch(127)},  // with Ctrl-H as erase, 127 comes from Delete
+      {"\x15", 21, ch(8)},                          // whatever the terminal erases with
+      {"\r", 127, ch(13)},                          // Enter
+      {"\n", 127, ch(10)},                          // Ctrl-J
+      {"\t", 127, ch(9)},    {"\x03", 127, ch(3)},
+      {"\x1c", 127, ch(28)},  // Ctrl-\ is a character
+      {"\x05", 127, ch(5)},  {"a", 127, ch('a')},
+      {"~", 127, ch('~')},   {std::string(1, '\0'), 127, kOther},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.bytes) + " erase " + std::to_string(c.erase));
+    KeyDecoderSettings settings;
+    settings.erase = c.erase;
+    const DecodedKey d = console::decode_key(c.bytes, settings, true);
+    EXPECT_EQ(d.length, 1u);
+    EXPECT_EQ(d.key, c.key);
+  }
+}
+
+TEST(KeyDecoder, TypedUtf8BecomesCodePage437) {
+  const struct {
+    const char* bytes;
+    Key key;
+  } cases[] = {
+      {"\xc2\xb5", ch(230)},         // µ
+      {"\xce\xbc", ch(230)},         // Greek mu, typed for µ
+      {"\xc2\xb2", ch(253)},         // ²
+      {"\xce\xa3", ch(228)},         // Σ
+      {"\xe2\x94\x80", ch(196)},     // ─
+      {"\xc3\xa9", ch(130)},         // é
+      {"\xe2\x82\xac", kOther},      // € has no code
+      {"\xe2\x98\xba", kOther},      // the picture of code 1 is no key
+      {"\xf0\x9f\x98\x80", kOther},  // an emoji
+      {"\xe0\x80\xaf", kOther},      // overlong
+      {"\xed\xa0\x80", kOther},      // a surrogate
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.bytes));
+    const DecodedKey d = console::decode_key(c.bytes, {}, true);
+    EXPECT_EQ(d.length, std::string_view(c.bytes).size());
+    EXPECT_EQ(d.key, c.key);
+  }
+
+  // Split across reads, and broken.
+  KeyDecoder decoder;
+  decoder.feed("\xe2\x94");
+  EXPECT_FALSE(decoder.next(true).has_value());
+  decoder.feed("\x80");
+  EXPECT_EQ(decoder.next(true), ch(196));
+  EXPECT_EQ(keys_of("\x80"
+                    "1"),
+            (std::vector<Key>{kOther, ch('1')}));
+  EXPECT_EQ(keys_of("\xc2"
+                    "1"),
+            (std::vector<Key>{kOther, ch('1')}));
+  EXPECT_EQ(keys_of("\xe2\x94"), (std::vector<Key>{kOther}));
+}
+
+TEST(KeyDecoder, FromAFileCrLfAndCrLfAreEachOneEnter) {
+  KeyDecoderSettings file;
+  file.terminal = false;
+  const Key enter = ch(13);
+  EXPECT_EQ(keys_of("1\r2\n3\r\n4\n\r5", file),
+            (std::vector<Key>{ch('1'), enter, ch('2'), enter, ch('3'), enter, ch('4'), enter, enter,
+                              ch('5')}));
+  EXPECT_EQ(keys_of("\r\n\r\n", file), (std::vector<Key>{enter, enter}));
+
+  // CR LF split across reads is still one Enter, and a CR is not held back.
+  KeyDecoder decoder(file);
+  decoder.feed("7\r");
+  EXPECT_EQ(decoder.next(true), ch('7'));
+  EXPECT_EQ(decoder.next(true), enter);
+  EXPECT_FALSE(decoder.next(true).has_value());
+  decoder.feed("\n8");
+  EXPECT_EQ(decoder.next(true), ch('8'));
+
+  // An Esc in a file is the Esc key, whatever follows.
+  EXPECT_EQ(keys_of("\x1b"
+                    "9",
+                    file),
+            (std::vector<Key>{ch(27), ch('9')}));
+}
+
+}  // namespace
