@@ -6,6 +6,7 @@ namespace console {
 namespace {
 
 // Unicode of every code page 437 code, row by row of the code chart.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 0x00: code 0 shows as a blank; 1..31 are the pictures of the chart.
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -39,6 +40,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -55,7 +57,9 @@ void append_utf8(std::string& out, char32_t ch) {
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t code) { return kGlyphs[code]; }
+char32_t cp437_to_unicode(std::uint8_t code) {
+  return kGlyphs[code];
+}
 
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);

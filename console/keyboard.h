@@ -8,19 +8,45 @@
 namespace console {
 
 enum class ExtendedKey : std::uint8_t {
-  up, down, left, right, home, end, insert, del, page_up, page_down,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  ctrl_left, ctrl_right, ctrl_home, ctrl_end, ctrl_page_down,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  insert,
+  del,
+  page_up,
+  page_down,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  ctrl_left,
+  ctrl_right,
+  ctrl_home,
+  ctrl_end,
+  ctrl_page_down,
   other,  // any other key with no character of its own
 };
 
 struct Key {
   enum class Kind : std::uint8_t { character, extended, end_of_input };
   Kind kind = Kind::end_of_input;
-  std::uint8_t code = 0;              // the character, for Kind::character
+  std::uint8_t code = 0;                      // the character, for Kind::character
   ExtendedKey extended = ExtendedKey::other;  // for Kind::extended
 
-  static constexpr Key character(std::uint8_t c) { return Key{Kind::character, c, ExtendedKey::other}; }
+  static constexpr Key character(std::uint8_t c) {
+    return Key{Kind::character, c, ExtendedKey::other};
+  }
   static constexpr Key extended_key(ExtendedKey k) { return Key{Kind::extended, 0, k}; }
   static constexpr Key end_of_input() { return Key{Kind::end_of_input, 0, ExtendedKey::other}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;

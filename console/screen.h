@@ -23,7 +23,9 @@ struct Screen {
   int row = 1;     // 1..24
   int column = 1;  // 1..80
 
-  Screen() { for (auto& r : cells) r.fill(32); }
+  Screen() {
+    for (auto& r : cells) r.fill(32);
+  }
 };
 
 class Display;

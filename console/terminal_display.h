@@ -107,11 +107,26 @@ class TextLog final : public Display {
 class TeeDisplay final : public Display {
  public:
   TeeDisplay(Display& first, Display& second) : first_(first), second_(second) {}
-  void scrolling(const Screen& s) override { first_.scrolling(s); second_.scrolling(s); }
-  void clearing(const Screen& s) override { first_.clearing(s); second_.clearing(s); }
-  void beep() override { first_.beep(); second_.beep(); }
-  void show(const Screen& s, CursorShape c) override { first_.show(s, c); second_.show(s, c); }
-  void finish(const Screen& s) override { first_.finish(s); second_.finish(s); }
+  void scrolling(const Screen& s) override {
+    first_.scrolling(s);
+    second_.scrolling(s);
+  }
+  void clearing(const Screen& s) override {
+    first_.clearing(s);
+    second_.clearing(s);
+  }
+  void beep() override {
+    first_.beep();
+    second_.beep();
+  }
+  void show(const Screen& s, CursorShape c) override {
+    first_.show(s, c);
+    second_.show(s, c);
+  }
+  void finish(const Screen& s) override {
+    first_.finish(s);
+    second_.finish(s);
+  }
 
  private:
   Display& first_;

@@ -11,6 +11,7 @@ namespace stats {
 // Rows printed right after the Treatments row has ended its line.
 using ExtraRows = std::function<void(console::Console&, const OnewayStats&)>;
 
-void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows = {});
+void print_anova_table(console::Console& c, const OnewayStats& stats,
+                       const ExtraRows& extra_rows = {});
 
 }  // namespace stats

@@ -15,6 +15,7 @@ using AfterPass = std::function<void(const OnewayStats&)>;
 
 // Fills `stats` from `data`.  A failing operation throws
 // console::ArithmeticError; nothing is printed.
-void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass = {});
+void compute_oneway(const TreatmentData& data, OnewayStats& stats,
+                    const AfterPass& after_pass = {});
 
 }  // namespace stats

@@ -1,4 +1,6 @@
 #include "console/terminal.h"
 #include "programs/contrasts/contrasts.h"
 
-int main() { return console::run_on_terminal(run_contrasts); }
+int main() {
+  return console::run_on_terminal(run_contrasts);
+}

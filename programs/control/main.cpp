@@ -1,4 +1,6 @@
 #include "console/terminal.h"
 #include "programs/control/control.h"
 
-int main() { return console::run_on_terminal(run_control); }
+int main() {
+  return console::run_on_terminal(run_control);
+}

@@ -1,4 +1,6 @@
 #include "console/terminal.h"
 #include "programs/oneway/oneway.h"
 
-int main() { return console::run_on_terminal(run_oneway); }
+int main() {
+  return console::run_on_terminal(run_oneway);
+}

@@ -64,7 +64,8 @@ struct ProgramRun {
 };
 
 // Runs a whole program against the keys.
-ProgramRun run_with_keys(console::ProgramFn program, std::vector<Key> keys, bool interactive = true);
+ProgramRun run_with_keys(console::ProgramFn program, std::vector<Key> keys,
+                         bool interactive = true);
 inline ProgramRun run_with_text(console::ProgramFn program, std::string_view text) {
   return run_with_keys(program, typed(text));
 }
