@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_editor.h"
 #include "console/output.h"
 #include "tests/support/harness.h"
 
@@ -292,7 +293,7 @@ TEST(LineEditor, TabIsRefusedWhenItsBlanksWouldReach255) {
 }
 
 TEST(LineEditor, TypingWrapsAndScrollsLikeOutput) {
-  // The field starts in column 77 of row 24: the fifth character scrolls.
+  // The field starts in column 77 of row 24: the fourth character, in column 80, scrolls.
   Session s(typed("12345678") + repeat(ch(8), 5) + typed("9") + kEnter);
   for (int r = 1; r <= 24; ++r) {
     s.c.screen.row = r;
@@ -309,6 +310,48 @@ TEST(LineEditor, TypingWrapsAndScrollsLikeOutput) {
   EXPECT_EQ(console::row_text(s.c.screen, 23), "");
   EXPECT_EQ(console::row_text(s.c.screen, 24), "");
   EXPECT_EQ(console::row_text(s.c.screen, 25), "");
+}
+
+TEST(LineEditor, EditsAWrappedLineAfterItScrolled) {
+  // The field starts in column 77 of row 24; "123456" scrolls once and
+  // leaves "1234" at the end of row 23 and "56" on row 24.
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;  // after "123456"
+    const char* text;
+    const char* tail_23;  // row 23 from column 77
+    const char* row_24;
+    int end_row, end_column;
+  };
+  const Key del = ext(ExtendedKey::del);
+  const std::vector<Case> cases = {
+      {"insert pushes into the next row", repeat(kLeft, 5) + kIns + typed("9"), "1923456", "1923",
+       "456", 24, 4},
+      {"del pulls the next row back", repeat(kLeft, 3) + del, "12356", "1235", "6", 24, 2},
+      {"left over the boundary, then overtype", repeat(kLeft, 3) + typed("9"), "123956", "1239",
+       "56", 24, 3},
+      {"ctrl-e blanks both rows", repeat(kLeft, 4) + ch(5), "12", "12", "", 23, 79},
+      {"esc blanks both rows", ch(27) + typed("7"), "7", "7", "", 23, 78},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    Session s(typed("123456") + t.keys);
+    for (int r = 1; r <= 24; ++r) {
+      s.c.screen.row = r;
+      s.c.screen.column = 1;
+      console::print_text(s.c, "row " + std::to_string(r));
+    }
+    s.c.screen.row = 24;
+    s.c.screen.column = 77;
+    const console::EditedLine line = console::edit_line(s.c);
+    EXPECT_EQ(line.text, t.text);
+    EXPECT_EQ(s.display.scrolls, 1);
+    EXPECT_EQ(console::row_text(s.c.screen, 22), "row 23");
+    EXPECT_EQ(console::row_text(s.c.screen, 23), "row 24" + std::string(70, ' ') + t.tail_23);
+    EXPECT_EQ(console::row_text(s.c.screen, 24), t.row_24);
+    EXPECT_EQ(s.c.screen.row, t.end_row);
+    EXPECT_EQ(s.c.screen.column, t.end_column);
+  }
 }
 
 TEST(LineEditor, LineEndingInColumn80LeavesAnEmptyRowAfterEnter) {
