@@ -280,17 +280,46 @@ void set_settings(int fd, const termios& t, int when) {
   }
 }
 
+// From the background (started with &, or put there with bg) the terminal
+// stops the process at this change until the shell brings it to the
+// foreground.  A SIGTERM or SIGHUP meanwhile interrupts the change (their
+// handlers do not restart calls), and the run ends without raw mode; after
+// one, raw mode is not even tried.
 void enter_raw_mode(Session& s) {
-  if (s.settings_fd < 0) return;
-  set_settings(s.settings_fd, raw_settings(s.saved_settings), TCSANOW);
+  if (s.settings_fd < 0 || g_end != 0) return;
+  const termios raw = raw_settings(s.saved_settings);
+  while (tcsetattr(s.settings_fd, TCSANOW, &raw) != 0) {
+    if (errno != EINTR || g_end != 0) return;
+  }
   s.raw = true;
   g_crash_restore = 1;
 }
+
+// Blocks SIGTTOU while it lives: the terminal is given back even by a
+// process that is no longer in its foreground (a subshell of the pipeline
+// that died of Ctrl-C hands the terminal to the shell at once), instead of
+// being stopped there and left as a stopped job.
+class TerminalOutputAllowed {
+ public:
+  TerminalOutputAllowed() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &saved_);
+  }
+  ~TerminalOutputAllowed() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  TerminalOutputAllowed(const TerminalOutputAllowed&) = delete;
+  TerminalOutputAllowed& operator=(const TerminalOutputAllowed&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
 
 // The one place that gives the terminal back: the screen left as it is with
 // the cursor under it, the scroll region reset, the cursor visible in its
 // default shape, and the settings exactly as they were before the run.
 void give_back_terminal(Session& s) {
+  const TerminalOutputAllowed allowed;
   if (s.screen_view) s.screen_view->restore();
   if (s.raw) {
     g_crash_restore = 0;
@@ -308,6 +337,8 @@ void install(Session& s, int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  // A crash handler gives the terminal back also from the background.
+  if (handler == on_crash) sigaddset(&action.sa_mask, SIGTTOU);
   action.sa_flags = flags;
   if (sigaction(signal_number, &action, nullptr) != 0) return;
   saved.signal_number = signal_number;
@@ -316,7 +347,8 @@ void install(Session& s, int signal_number, void (*handler)(int), int flags) {
 
 void install_handlers(Session& s) {
   install(s, SIGINT, on_break, SA_RESTART);
-  for (const int sig : kEndSignals) install(s, sig, on_end, SA_RESTART);
+  // Not restarted: a SIGTERM or SIGHUP ends the wait of a background start.
+  for (const int sig : kEndSignals) install(s, sig, on_end, 0);
   // A write to a reader that went away fails instead of ending the run.
   install(s, SIGPIPE, SIG_IGN, 0);
   if (s.settings_fd >= 0) {
@@ -350,6 +382,27 @@ bool keys_waiting(Session& s) {
   return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
 }
 
+// The run was ended (SIGTERM, SIGHUP) while it waited in the background to
+// have the terminal again: the terminal is the shell's, and nothing more is
+// drawn on it.
+bool ended_waiting_for_terminal(const Session& s) {
+  return s.settings_fd >= 0 && !s.raw && g_end != 0;
+}
+
+// After a stop: raw mode again, and the screen drawn again.
+void take_terminal_again(Session& s) {
+  enter_raw_mode(s);
+  if (ended_waiting_for_terminal(s)) {
+    s.draw_failed = true;
+    return;
+  }
+  if (s.screen_view) {
+    show_new_size(s);
+    s.screen_view->redraw();
+    s.display->prepare();
+  }
+}
+
 // Ctrl-Z: the terminal is given back and the process stops; when it goes on,
 // raw mode comes back and the screen is drawn again.
 void suspend(Session& s) {
@@ -363,23 +416,13 @@ void suspend(Session& s) {
   raise(SIGTSTP);  // stopped here until SIGCONT
   sigaction(SIGTSTP, &ours, nullptr);
   g_continued = 0;
-  enter_raw_mode(s);
-  if (s.screen_view) {
-    show_new_size(s);
-    s.screen_view->redraw();
-    s.display->prepare();
-  }
+  take_terminal_again(s);
 }
 
 // Stopped and continued from outside (SIGSTOP): whoever had the terminal
 // meanwhile may have changed its settings and its contents.
 void resume(Session& s) {
-  enter_raw_mode(s);
-  if (s.screen_view) {
-    show_new_size(s);
-    s.screen_view->redraw();
-    s.display->prepare();
-  }
+  take_terminal_again(s);
 }
 
 // What the signal handlers asked for, done in the main flow.
@@ -501,7 +544,23 @@ void take_type_ahead(Session& s) {
   s.decoder->feed(typed);
 }
 
+// A standard file that is closed (a program started with <&- or >&-) is
+// opened on /dev/null, so that no file the session opens takes its number:
+// the keys would come from the session's own wake-up pipe and never end, or
+// the session text would go to the terminal the screen is drawn on.
+void open_closed_standard_files() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd > fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
 void start_session(Session& s) {
+  open_closed_standard_files();
   const bool keys_from_terminal = isatty(0) == 1;
   const bool output_to_terminal = isatty(1) == 1;
   s.interactive = keys_from_terminal;
@@ -556,6 +615,8 @@ void start_session(Session& s) {
   g_end = 0;
   install_handlers(s);
   enter_raw_mode(s);
+  // The run then ends at its first key, drawing nothing.
+  if (ended_waiting_for_terminal(s)) s.draw_failed = true;
   take_type_ahead(s);
   if (s.screen_view) {
     const TerminalSize size = terminal_size(s.draw_fd);

@@ -11,9 +11,11 @@
 //   CSI K          EL       erase from the cursor to the end of its row
 //   CSI 1 ; 24 r   DECSTBM  scroll region rows 1..24
 //   CSI r          DECSTBM  no scroll region (the whole display), at restore
+//                           and before the last screen is left as text
 //   CSI ? 7 l      DECAWM   no automatic wrap, so that writing the last
 //                           column never wraps or scrolls the terminal
-//   CSI ? 7 h      DECAWM   automatic wrap on again, at restore
+//   CSI ? 7 h      DECAWM   automatic wrap on again, at restore and before
+//                           the last screen is left as text
 //   CSI ? 25 l     DECTCEM  cursor hidden
 //   CSI ? 25 h     DECTCEM  cursor shown
 //   CSI 4 SP q     DECSCUSR steady underline cursor (overtype mode)
@@ -291,6 +293,8 @@ void TerminalDisplay::draw_again() {
 }
 
 std::string TerminalDisplay::restore_bytes() const {
+  // The text stands as finish_as_text() left it, the cursor after it.
+  if (left_as_text_) return "\x1b[0 q\x1b[?25h";
   int row = screen_.row, column = screen_.column;
   if (!large_enough()) {
     // Under the notice.
@@ -340,6 +344,10 @@ void TerminalDisplay::show(const Screen& screen, CursorShape cursor) {
 }
 
 void TerminalDisplay::finish(const Screen& screen) {
+  if (!large_enough()) {
+    finish_as_text(screen);
+    return;
+  }
   screen_ = screen;
   // The cursor keeps the shape it has; restore() gives the terminal its own.
   cursor_ = shape_sent_;
@@ -348,6 +356,38 @@ void TerminalDisplay::finish(const Screen& screen) {
   refresh(screen, cursor_, true, pending_scrolls_, pending_clear_);
   pending_scrolls_ = 0;
   pending_clear_ = false;
+}
+
+// Nobody will draw the grid again once the program has ended, so the
+// notice would be all that is left of the session.  Instead the rows down to
+// the cursor are written as lines of text from the top, with the region and
+// the wrap of the whole terminal, which wraps and scrolls them as it does
+// the shell's output; the cursor stays after the text, as the program's
+// stood after the last character it wrote.  Rows below the cursor are blank
+// (the screen is written from the top down).
+void TerminalDisplay::finish_as_text(const Screen& screen) {
+  screen_ = screen;
+  std::string out;
+  if (pending_beep_) out += '\a';
+  pending_beep_ = false;
+  out += "\x1b[?25l\x1b[r\x1b[?7h\x1b[H\x1b[2J";
+  for (int r = 1; r <= screen.row; ++r) {
+    const Row& cells = screen.cells[static_cast<std::size_t>(r - 1)];
+    int end = r < screen.row ? kColumns : screen.column - 1;
+    if (r < screen.row) {
+      while (end > 0 && cp437_to_unicode(cells[static_cast<std::size_t>(end - 1)]) == U' ') --end;
+    }
+    for (int c = 1; c <= end; ++c) append_glyph(out, cells[static_cast<std::size_t>(c - 1)]);
+    if (r < screen.row) out += "\r\n";
+  }
+  sink_(out);
+  left_as_text_ = true;
+  drawn_once_ = true;
+  pending_scrolls_ = 0;
+  pending_clear_ = false;
+  forget_terminal();
+  autowrap_off_ = false;
+  cursor_visible_ = false;
 }
 
 void TerminalDisplay::draw_notice(std::string& out) {

@@ -59,6 +59,9 @@ class TerminalDisplay final : public Display {
   void draw_again();
   // Nothing on the terminal is known any more.
   void forget_terminal();
+  // The program ends on a terminal too small for the grid: the screen is
+  // left as lines of text instead of the notice.
+  void finish_as_text(const Screen& screen);
 
   Sink sink_;
   int rows_ = kRows, columns_ = kColumns;  // the terminal's size
@@ -82,7 +85,8 @@ class TerminalDisplay final : public Display {
   bool cursor_visible_ = true;
   CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default
   bool autowrap_off_ = false;
-  bool region_set_ = false;  // the scroll region is rows 1..24
+  bool region_set_ = false;    // the scroll region is rows 1..24
+  bool left_as_text_ = false;  // finish_as_text() wrote the last screen
 };
 
 // The session as plain UTF-8 text: every row as it leaves the screen

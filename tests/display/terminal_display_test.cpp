@@ -265,6 +265,41 @@ TEST(Drawing, TooSmallTerminalGetsOnlyTheNoticeAndTheScreenComesBack) {
   s.expect_matches();
 }
 
+// The program ends while the terminal is too small: nothing will draw the
+// grid again, so the notice gives way to the last screen as lines of text,
+// which the terminal wraps and scrolls like the shell's output; the end of
+// the session stays to be read above the shell's prompt.
+TEST(Drawing, EndOnATooSmallTerminalLeavesTheScreenAsText) {
+  const std::string prompt = "Enter number of observed values for treatment # 100 ...n=? 12345678";
+  Session s(25, 80);
+  numbered_lines(s, 1, 30);
+  s.type(prompt);
+  s.show(CursorShape::underline);
+  s.resize(20, 60);
+  s.type("\n*Break*\n");
+  s.both.finish(s.screen());
+  s.terminal.restore();
+  EXPECT_EQ(s.fault, "");
+  auto row = [&](int r) {
+    std::string text = utf8(s.emulator.row_text(r, 60));
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(row(15), "line 29-|");
+  EXPECT_EQ(row(16), "line 30--|");
+  EXPECT_EQ(row(17), prompt.substr(0, 60));
+  EXPECT_EQ(row(18), prompt.substr(60));
+  EXPECT_EQ(row(19), "*Break*");
+  EXPECT_EQ(row(20), "");
+  EXPECT_EQ(s.emulator.cursor_row(), 20);
+  EXPECT_EQ(s.emulator.cursor_column(), 1);
+  EXPECT_TRUE(s.emulator.cursor_visible);
+  EXPECT_EQ(s.emulator.cursor_shape, VTERM_PROP_CURSORSHAPE_BLOCK);  // the terminal's default
+  // The shell's output wraps and scrolls on from there.
+  s.emulator.feed("$ " + std::string(60, 'x'));
+  EXPECT_EQ(s.emulator.cursor_row(), 20);
+  EXPECT_EQ(row(19), "$ " + std::string(58, 'x'));
+}
+
 TEST(Drawing, RedrawAfterTheTerminalWasUsedBySomethingElse) {
   Session s(25, 80);
   numbered_lines(s, 1, 30);

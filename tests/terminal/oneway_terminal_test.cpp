@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -405,6 +406,25 @@ TEST(Piped, OutputRedirectedFromATerminal) {
   expect_terminal_given_back(s);
 }
 
+// A closed standard input is no input: the end, not a wait for keys that
+// never come.  A closed standard output takes no session text: the terminal
+// shows the screen and nothing else.
+TEST(Piped, ClosedStandardFiles) {
+  Session no_input("/bin/sh", {.pipe_output = true,
+                               .controlling_terminal = false,
+                               .arguments = {"-c", "exec " + kOneway + " <&-"}});
+  expect_exit(no_input, 130);
+  EXPECT_EQ(no_input.piped_output(), joined(with(kTitle, {kFirstPrompt, "*Break*"})));
+
+  Session no_output("/bin/sh",
+                    {.pipe_input = true, .arguments = {"-c", "exec " + kOneway + " >&-"}});
+  no_output.type(kKeysUpToSecondValue);
+  no_output.close_input();
+  expect_exit(no_output, 130);
+  expect_screen(no_output, kBrokenAtSecondValue);
+  expect_terminal_given_back(no_output);
+}
+
 // The last lines of a session text: the screen at its end.
 std::vector<std::string> last_lines(const std::string& text, std::size_t count) {
   std::vector<std::string> lines;
@@ -452,13 +472,16 @@ TEST(WholeRun, ReportAtTheTerminalAndFromAPipe) {
 
 // ---------------------------------------------------------------------------
 
+// bash as a user at the terminal has it, with job control.
+const Options kInteractiveShell = {.error_to_terminal = true,
+                                   .arguments = {"--norc", "--noprofile", "-i"},
+                                   .environment = {"PS1=$ ", "HISTFILE=/dev/null"}};
+
 // Under a shell with job control: Ctrl-Z gives the terminal back to the
 // shell, fg brings the screen back whole, and after the end the shell's
 // prompt follows under the last screen.
 TEST(JobControl, SuspendAndResumeUnderAShell) {
-  Session s("/bin/bash", {.error_to_terminal = true,
-                          .arguments = {"--norc", "--noprofile", "-i"},
-                          .environment = {"PS1=$ ", "HISTFILE=/dev/null"}});
+  Session s("/bin/bash", kInteractiveShell);
   ASSERT_TRUE(s.wait_for_text("$")) << s.screen_text();
   s.type(kOneway + "\r");
   ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
@@ -481,5 +504,100 @@ TEST(JobControl, SuspendAndResumeUnderAShell) {
   s.type("exit\r");
   EXPECT_TRUE(s.wait_for_exit().has_value());
 }
+
+// The status a shell prints with "echo status=$?", once it has printed it;
+// empty when it does not come.
+std::string shell_status(Session& s) {
+  std::string status;
+  s.wait_until([&] {
+    for (const std::string& row : s.screen()) {
+      if (row.rfind("status=", 0) == 0) status = row;
+    }
+    return !status.empty();
+  });
+  return status;
+}
+
+// The shell may take the terminal back before the program has ended: a
+// subshell of the pipeline that dies of Ctrl-C hands it to the shell at
+// once.  The program still gives the terminal back and ends, instead of
+// being stopped there as a background job.
+TEST(JobControl, EndsAfterTheShellTookTheTerminalBack) {
+  Session s("/bin/bash", kInteractiveShell);
+  ASSERT_TRUE(s.wait_for_text("$")) << s.screen_text();
+  // oneway ignores Ctrl-C here: its input ends when the subshell dies.  It
+  // starts late, when the subshell surely waits for its sleep.
+  s.type("(sleep 10; true) | (trap '' INT; sleep 0.3; exec " + kOneway + ")\r");
+  ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  s.type("\x03");
+  ASSERT_TRUE(s.wait_for_text("*Break*")) << s.screen_text();
+  s.type("echo status=$?\r");
+  EXPECT_EQ(shell_status(s), "status=130") << s.screen_text();
+  EXPECT_EQ(s.screen_text().find("Stopped"), std::string::npos) << s.screen_text();
+  s.type("exit\r");
+  EXPECT_TRUE(s.wait_for_exit().has_value());
+}
+
+// The state letter of a process as /proc has it ('T' stopped, 'Z' ended and
+// not yet reaped), or 0 when it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
+  return line[line.rfind(')') + 2];
+}
+
+// The child processes of `pid`.
+std::vector<pid_t> children_of(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream file("/proc/" + id + "/task/" + id + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; file >> child;) children.push_back(child);
+  return children;
+}
+
+// In the background (started there, or suspended and sent there with bg)
+// the program waits stopped for the terminal.  A SIGTERM then, with the
+// SIGCONT a shell's kill adds for a stopped job, ends it, and it draws
+// nothing more on the shell's terminal.
+class TerminatedInTheBackground : public testing::TestWithParam<bool> {};
+
+TEST_P(TerminatedInTheBackground, EndsWithoutDrawing) {
+  const bool suspended_first = GetParam();
+  Session s("/bin/bash", kInteractiveShell);
+  ASSERT_TRUE(s.wait_for_text("$")) << s.screen_text();
+  pid_t oneway = 0;
+  auto stopped = [&] {
+    s.settle(Milliseconds(10));
+    const std::vector<pid_t> children = children_of(s.pid());
+    oneway = children.size() == 1 && process_state(children[0]) == 'T' ? children[0] : 0;
+    return oneway != 0;
+  };
+  if (suspended_first) {
+    s.type(kOneway + "\r");
+    ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+    s.type("\x1a");
+    ASSERT_TRUE(s.wait_until(stopped)) << s.screen_text();
+    s.type("printf '\\033[H\\033[2J'; bg\r");
+    s.settle(Milliseconds(300));  // on again, and stopped again at raw mode
+  } else {
+    s.type(kOneway + " &\r");
+  }
+  ASSERT_TRUE(s.wait_until(stopped)) << s.screen_text();
+  kill(oneway, SIGTERM);
+  kill(oneway, SIGCONT);
+  EXPECT_TRUE(s.wait_until([&] {
+    s.settle(Milliseconds(10));
+    const char state = process_state(oneway);
+    return state == 'Z' || state == 0;
+  })) << "state "
+      << process_state(oneway);
+  EXPECT_EQ(s.screen_text().find("treatments"), std::string::npos) << s.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminatedInTheBackground, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "suspended_then_bg" : "started_there");
+                         });
 
 }  // namespace
