@@ -203,6 +203,7 @@ struct Session {
   std::string text_buffer;
   int wake_read_fd = -1;
   bool input_ended = false;
+  bool line_open = false;      // input from a file: bytes read since the last line end
   std::optional<KeyDecoder> decoder;
   std::optional<TerminalDisplay> screen_view;
   std::optional<TextLog> text_log;
@@ -470,6 +471,11 @@ Key SessionKeyboard::next_key() {
     }
     if (s_.input_ended) {
       if (const auto key = decoder.next(false)) return *key;
+      // A file whose last line has no line end: that line is still typed.
+      if (s_.line_open) {
+        s_.line_open = false;
+        return Key::character(kEnter);
+      }
       return Key::end_of_input();
     }
     if (const auto key = decoder.next(true)) return *key;
@@ -506,6 +512,8 @@ Key SessionKeyboard::next_key() {
       const ssize_t n = read(s_.key_fd, bytes, sizeof bytes);
       if (n > 0) {
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        const char last = bytes[n - 1];
+        s_.line_open = !s_.interactive && last != '\r' && last != '\n';
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The end of the input, or the terminal went away (EIO).
         s_.input_ended = true;
@@ -653,6 +661,10 @@ int run_on_terminal(ProgramFn program) {
   }
   // A SIGTERM or SIGHUP that came while the program was not reading a key.
   if (g_end != 0) status = 128 + g_end;
+  // A run that stops early (a break, an error report, a signal) leaves
+  // unread what was typed or pasted for it: it is discarded, so that it does
+  // not reach the shell as commands.
+  if (status != kStatusReport && s.interactive && s.raw) tcflush(s.key_fd, TCIFLUSH);
   end_session(s);
   return status;
 }

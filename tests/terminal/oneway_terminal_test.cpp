@@ -317,6 +317,22 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndingAtTerminal, testing::ValuesIn(kEndings),
                            return std::string(info.param.name);
                          });
 
+// Keys the program never read, after a break, are not left for the shell
+// to run as commands.
+TEST(EndingAtTerminal, BreakDiscardsTheKeysNotYetRead) {
+  Session s(kOneway);
+  ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  // Stopped, the program reads nothing: the Ctrl-C is a pending break and
+  // the keys typed after it wait in the terminal's queue.
+  s.send_signal(SIGSTOP);
+  s.settle(Milliseconds(100));
+  s.type("\x03" "2\n3\n");
+  s.settle(Milliseconds(50));
+  s.send_signal(SIGCONT);
+  expect_exit(s, 130);
+  EXPECT_EQ(s.unread_input(), "");
+}
+
 // The terminal going away ends the program at once, without spinning on the
 // input that will never come.
 TEST(EndingAtTerminal, HangUpEndsTheProgram) {
@@ -390,6 +406,16 @@ TEST(Piped, SessionIsPlainTextAndTheEndOfTheInputIsABreak) {
   EXPECT_EQ(s.piped_output(), kBrokenSessionText);
   EXPECT_EQ(s.terminal_output(), "");
   EXPECT_EQ(s.error_output(), "");
+}
+
+// A file whose last line has no line end: that line is still a value.
+TEST(Piped, LastLineWithoutALineEndCounts) {
+  Session s(kOneway, {.pipe_input = true, .pipe_output = true, .controlling_terminal = false});
+  s.type("2\n2\n1\n2\n2\n4\n6");
+  s.close_input();
+  expect_exit(s, 0);
+  EXPECT_NE(s.piped_output().find("y( 2 , 2 )=? 6\n"), std::string::npos) << s.piped_output();
+  EXPECT_NE(s.piped_output().find("Estimate of \u03c3^2="), std::string::npos);
 }
 
 // With standard output redirected, the screen is still drawn on the terminal

@@ -423,6 +423,18 @@ Cursor Session::cursor() const {
   return Cursor{pos.row + 1, pos.col + 1, cursor_visible_, cursor_shape_};
 }
 
+std::string Session::unread_input() {
+  std::string unread;
+  pollfd p{slave_fd_, POLLIN, 0};
+  while (poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0) {
+    char bytes[4096];
+    const ssize_t n = read(slave_fd_, bytes, sizeof bytes);
+    if (n <= 0) break;
+    unread.append(bytes, static_cast<std::size_t>(n));
+  }
+  return unread;
+}
+
 termios Session::terminal_settings() const {
   termios t{};
   if (tcgetattr(slave_fd_, &t) != 0) fail("tcgetattr");

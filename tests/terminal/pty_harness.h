@@ -131,6 +131,9 @@ class Session {
   const std::string& piped_output() const { return piped_output_; }
   // What the program wrote to standard error, when it is a pipe.
   const std::string& error_output() const { return error_output_; }
+  // Bytes typed at the terminal that nobody has read; after the program has
+  // ended they would be the next reader's (the shell's) input.
+  std::string unread_input();
   pid_t pid() const { return pid_; }
 
  private:
