@@ -203,7 +203,7 @@ struct Session {
   std::string text_buffer;
   int wake_read_fd = -1;
   bool input_ended = false;
-  bool line_open = false;      // input from a file: bytes read since the last line end
+  bool line_open = false;  // input from a file: bytes read since the last line end
   std::optional<KeyDecoder> decoder;
   std::optional<TerminalDisplay> screen_view;
   std::optional<TextLog> text_log;

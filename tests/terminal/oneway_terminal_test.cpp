@@ -326,7 +326,9 @@ TEST(EndingAtTerminal, BreakDiscardsTheKeysNotYetRead) {
   // the keys typed after it wait in the terminal's queue.
   s.send_signal(SIGSTOP);
   s.settle(Milliseconds(100));
-  s.type("\x03" "2\n3\n");
+  s.type(
+      "\x03"
+      "2\n3\n");
   s.settle(Milliseconds(50));
   s.send_signal(SIGCONT);
   expect_exit(s, 130);
