@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/output.h"
+#include "programs/reference.h"
 
 using console::glyph;
 using console::print_line;
@@ -80,8 +81,8 @@ void print_orthogonality_screen(console::Console& c) {
   print_line(c, "           1. Cochran's Test - for equal sample sizes");
   print_line(c, "           2. Bartlett's Test - for unequal sample sizes");
   print_line(c, "");
-  print_line(c, "Reference: Winer, B. J., Brown, D. R. & Michels, K. M., Statistical Principles");
-  print_line(c, "           in Experimental Design, 3rd ed., McGraw-Hill, New York, 1991.");
+  print_line(c, kReferenceLine1);
+  print_line(c, kReferenceLine2);
   print_line(c, "");
   print_line(c, "");
   print_line(c, "");

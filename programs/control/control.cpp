@@ -12,6 +12,7 @@
 #include "console/real.h"
 #include "programs/control/control_data.h"
 #include "programs/control/control_stats.h"
+#include "programs/reference.h"
 
 namespace {
 
@@ -58,10 +59,8 @@ void print_title(Console& c) {
   print_mu(c);
   console::print_line(c, "k .");
   console::print_line(c, "");
-  console::print_line(
-      c, "Reference: Winer, B. J., Brown, D. R. & Michels, K. M., Statistical Principles");
-  console::print_line(c,
-                      "           in Experimental Design, 3rd ed., McGraw-Hill, New York, 1991.");
+  console::print_line(c, kReferenceLine1);
+  console::print_line(c, kReferenceLine2);
   console::print_line(c, "");
   console::print_line(c, "");
 }

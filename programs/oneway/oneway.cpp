@@ -6,6 +6,7 @@
 #include "console/number_parse.h"
 #include "console/output.h"
 #include "console/program.h"
+#include "programs/reference.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"
 #include "stats/treatment_data.h"
@@ -60,10 +61,8 @@ void print_title(Console& c) {
   console::print_line(c, "           2. Bartlett's Test - for unequal sample sizes");
   console::print_line(c, "           3. 1 - Way Random Effects Model II - for equal sample sizes");
   console::print_line(c, "");
-  console::print_line(
-      c, "Reference: Winer, B. J., Brown, D. R. & Michels, K. M., Statistical Principles");
-  console::print_line(c,
-                      "           in Experimental Design, 3rd ed., McGraw-Hill, New York, 1991.");
+  console::print_line(c, kReferenceLine1);
+  console::print_line(c, kReferenceLine2);
   console::print_line(c, "");
   console::print_line(c, "");
 }
