@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/output.h"
+#include "console/model/output.h"
 
 namespace stats {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "console/console.h"
+#include "console/model/console.h"
 #include "stats/oneway_stats.h"
 
 namespace stats {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 
 namespace stats {
 

@@ -4,8 +4,8 @@
 // ignore it.
 #include "stats/variance_tests.h"
 
-#include "console/number_parse.h"
-#include "console/output.h"
+#include "console/numeric/number_parse.h"
+#include "console/model/output.h"
 
 namespace stats {
 

@@ -2,7 +2,7 @@
 // ANOVA table.
 #pragma once
 
-#include "console/console.h"
+#include "console/model/console.h"
 #include "stats/oneway_stats.h"
 
 namespace stats {

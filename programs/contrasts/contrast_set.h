@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 #include "stats/treatment_data.h"
 
 inline constexpr int kMaxContrasts = 10;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "console/output.h"
+#include "console/model/output.h"
 
 using console::Real;
 

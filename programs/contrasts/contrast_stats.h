@@ -8,8 +8,8 @@
 
 #include <array>
 
-#include "console/console.h"
-#include "console/real.h"
+#include "console/model/console.h"
+#include "console/numeric/real.h"
 #include "programs/contrasts/contrast_set.h"
 #include "stats/oneway_stats.h"
 #include "stats/treatment_data.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/input.h"
-#include "console/output.h"
-#include "console/program.h"
-#include "console/real.h"
+#include "console/model/input.h"
+#include "console/model/output.h"
+#include "console/model/program.h"
+#include "console/numeric/real.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
 #include "programs/contrasts/orthogonality.h"

@@ -1,6 +1,6 @@
 // contrasts: the one-way analysis with m single-degree-of-freedom contrasts.
 #pragma once
 
-#include "console/console.h"
+#include "console/model/console.h"
 
 void run_contrasts(console::Console& c);

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "programs/contrasts/contrasts.h"
 
 int main() {

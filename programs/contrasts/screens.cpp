@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/output.h"
+#include "console/model/output.h"
 #include "programs/reference.h"
 
 using console::glyph;

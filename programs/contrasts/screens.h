@@ -1,7 +1,7 @@
 // The two screens shown before the data entry.
 #pragma once
 
-#include "console/console.h"
+#include "console/model/console.h"
 
 // Title, author, the hypotheses on a contrast, the assumptions and the form of
 // the contrasts w(j); ends with "Press any key to continue...".

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/input.h"
-#include "console/output.h"
-#include "console/program.h"
-#include "console/real.h"
+#include "console/model/input.h"
+#include "console/model/output.h"
+#include "console/model/program.h"
+#include "console/numeric/real.h"
 #include "programs/control/control_data.h"
 #include "programs/control/control_stats.h"
 #include "programs/reference.h"

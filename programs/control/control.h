@@ -1,6 +1,6 @@
 // control: k treatments each compared with a control group.
 #pragma once
 
-#include "console/console.h"
+#include "console/model/console.h"
 
 void run_control(console::Console& c);

@@ -7,7 +7,7 @@
 #include <cassert>
 #include <cstddef>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 
 // Rows 1..100: the control and at most 99 treatments.  Columns 1..100: at
 // most 100 observed values per group.

@@ -2,8 +2,8 @@
 // and the treatments, then the statistic d of every treatment.
 #include <cstdint>
 
-#include "console/output.h"
-#include "console/real.h"
+#include "console/model/output.h"
+#include "console/numeric/real.h"
 #include "programs/control/control_stats.h"
 
 namespace {

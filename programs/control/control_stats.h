@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "console/console.h"
-#include "console/real.h"
+#include "console/model/console.h"
+#include "console/numeric/real.h"
 #include "programs/control/control_data.h"
 
 struct ControlStats {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "console/input.h"
-#include "console/number_parse.h"
-#include "console/output.h"
-#include "console/program.h"
+#include "console/model/input.h"
+#include "console/numeric/number_parse.h"
+#include "console/model/output.h"
+#include "console/model/program.h"
 #include "programs/reference.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"

@@ -2,6 +2,6 @@
 // and the random-effects estimate.
 #pragma once
 
-#include "console/console.h"
+#include "console/model/console.h"
 
 void run_oneway(console::Console& c);

@@ -1,13 +1,13 @@
 // input_number and its line editor, and the key wait.
-#include "console/input.h"
+#include "console/model/input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/line_editor.h"
-#include "console/output.h"
+#include "console/model/line_editor.h"
+#include "console/model/output.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The ways a run ends: the normal end, the error report and the exit statuses,
 // and the display told exactly once that the program finishes.
-#include "console/program.h"
+#include "console/model/program.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/output.h"
+#include "console/model/output.h"
 #include "tests/support/harness.h"
 
 namespace {

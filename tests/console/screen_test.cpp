@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/output.h"
+#include "console/model/output.h"
 #include "tests/support/harness.h"
 
 namespace {

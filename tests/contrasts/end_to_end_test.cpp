@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
+#include "console/model/program.h"
 #include "tests/contrasts/screen_text.h"
 #include "tests/terminal/pty_harness.h"
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/display.h"
-#include "console/keyboard.h"
-#include "console/program.h"
-#include "console/screen.h"
+#include "console/model/console.h"
+#include "console/model/display.h"
+#include "console/model/keyboard.h"
+#include "console/model/program.h"
+#include "console/model/screen.h"
 #include "programs/contrasts/contrasts.h"
 #include "tests/contrasts/screen_text.h"
 #include "tests/support/harness.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
-#include "console/real.h"
+#include "console/numeric/number_text.h"
+#include "console/numeric/real.h"
 #include "programs/control/control.h"
 #include "tests/control/example.h"
 #include "tests/control/session.h"

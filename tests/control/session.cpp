@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/display.h"
-#include "console/program.h"
+#include "console/model/display.h"
+#include "console/model/program.h"
 #include "programs/control/control.h"
 #include "tests/support/harness.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "console/cp437.h"
+#include "console/model/cp437.h"
 
 namespace display_testing {
 namespace {

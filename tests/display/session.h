@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/output.h"
-#include "console/terminal_display.h"
+#include "console/model/console.h"
+#include "console/model/output.h"
+#include "console/terminal/terminal_display.h"
+#include "console/terminal/text_log.h"
 #include "tests/display/emulator.h"
 
 namespace display_testing {

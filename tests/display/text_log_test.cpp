@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/output.h"
-#include "console/terminal_display.h"
+#include "console/model/console.h"
+#include "console/model/output.h"
+#include "console/terminal/terminal_display.h"
 #include "tests/display/session.h"
 
 namespace display_testing {

@@ -1,5 +1,5 @@
 // Conversion of typed lines against MPFR at 24 bits in the Real's range.
-#include "console/number_parse.h"
+#include "console/numeric/number_parse.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "console/number_text.h"
+#include "console/numeric/number_text.h"
 #include "tests/number/reference.h"
 
 namespace {

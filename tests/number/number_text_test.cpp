@@ -1,6 +1,6 @@
 // number_text against the worked examples and against an exact GMP reference
 // that follows the printing rule step by step.
-#include "console/number_text.h"
+#include "console/numeric/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "console/number_parse.h"
-#include "console/real.h"
+#include "console/numeric/number_parse.h"
+#include "console/numeric/real.h"
 
 namespace number_reference {
 

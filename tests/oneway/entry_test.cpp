@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program.h"
+#include "console/model/program.h"
 #include "programs/oneway/oneway.h"
 #include "tests/support/harness.h"
 

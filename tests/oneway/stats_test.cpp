@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/display.h"
-#include "console/number_parse.h"
-#include "console/output.h"
+#include "console/model/display.h"
+#include "console/numeric/number_parse.h"
+#include "console/model/output.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"
 #include "tests/oneway/oneway_replay.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 
 extern "C" const char __executable_start[];
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/real_ln_coefficients.h"
+#include "console/numeric/real_ln_coefficients.h"
 #include "tests/real/operations.h"
 
 namespace real_test {

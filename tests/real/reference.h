@@ -18,7 +18,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 
 namespace real_test {
 

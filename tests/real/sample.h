@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "console/real.h"
+#include "console/numeric/real.h"
 
 namespace real_test {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "console/cp437.h"
+#include "console/model/cp437.h"
 
 namespace testing_support {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/program.h"
+#include "console/model/console.h"
+#include "console/model/program.h"
 
 namespace testing_support {
 

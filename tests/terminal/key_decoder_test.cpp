@@ -1,6 +1,6 @@
 // The key decoder: the sequences of each terminal family, sequences split
 // across reads, the lone Esc, typed UTF-8 and the bytes of a file.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

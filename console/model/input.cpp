@@ -1,0 +1,56 @@
+#include "console/model/input.h"
+
+#include "console/model/line_editor.h"
+#include "console/numeric/number_parse.h"
+#include "console/model/program.h"
+
+namespace console {
+namespace {
+
+// Prompts and messages are written with the primitive alone: a long prompt
+// simply wraps.
+void write_all(Console& c, std::string_view s) {
+  for (const char ch : s) write_char(c.screen, c.display, static_cast<std::uint8_t>(ch));
+}
+
+void write_message(Console& c, std::string_view message) {
+  write_all(c, message);
+  line_end(c.screen, c.display);
+}
+
+}  // namespace
+
+Real input_number(Console& c, std::string_view prompt) {
+  for (;;) {
+    write_all(c, prompt);
+    write_all(c, "? ");
+    const EditedLine line = edit_line(c);
+    if (line.end != LineEnd::enter) {
+      // Ctrl-C, or no key will ever come: the line so far is dropped.
+      break_stop(c);
+    }
+    line_end(c.screen, c.display);
+    const ParsedLine parsed = parse_line(line.text);
+    switch (parsed.kind) {
+      case LineValue::number:
+        return parsed.value;
+      case LineValue::overflow:
+        write_message(c, "Overflow");
+        write_message(c, "?Redo from start");
+        break;
+      case LineValue::not_a_number:
+        write_message(c, "?Redo from start");
+        break;
+    }
+  }
+}
+
+void wait_for_key(Console& c) {
+  // Nobody is there to press a key: a file of values keeps its first one.
+  if (!c.keyboard.interactive()) return;
+  c.display.show(c.screen, CursorShape::hidden);
+  // Any key ends the wait, a break and the end of the input included.
+  static_cast<void>(c.keyboard.next_key());
+}
+
+}  // namespace console

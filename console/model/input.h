@@ -1,0 +1,20 @@
+// Keyboard input: numbers through the line editor, and the key wait.
+#pragma once
+
+#include <string_view>
+
+#include "console/model/console.h"
+#include "console/numeric/real.h"
+
+namespace console {
+
+// Writes the prompt and "? ", edits one line and converts it; asks again after
+// "?Redo from start" (and "Overflow") until the line holds one number.  A
+// break (Ctrl-C) or the end of the input ends the program (ProgramEnd).
+Real input_number(Console& c, std::string_view prompt);
+
+// Takes one key from the queue, shows nothing.  Takes nothing when the keys
+// do not come from a person (Keyboard::interactive() is false).
+void wait_for_key(Console& c);
+
+}  // namespace console

@@ -1,0 +1,32 @@
+// The line editor: one line of at most 255 characters typed into the screen
+// model at the cursor, with overtype and insert mode, cursor keys, erasing
+// keys and the warning beep.  The line wraps and scrolls like any output.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/model/console.h"
+
+namespace console {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+enum class LineEnd : unsigned char {
+  enter,         // the user ended the line
+  break_key,     // Ctrl-C or a pending break
+  end_of_input,  // no key will ever come
+};
+
+struct EditedLine {
+  LineEnd end = LineEnd::enter;
+  std::string text;  // code page 437 bytes of the whole line
+};
+
+// Edits a fresh line whose field starts at the cursor; the user sees it
+// through `c.display`, which is shown the cursor before every key.  Returns
+// with the screen cursor just after the last character of the line (no line
+// end written), whatever key ended it.
+EditedLine edit_line(Console& c);
+
+}  // namespace console

@@ -1,0 +1,42 @@
+#include "console/model/screen.h"
+
+#include <algorithm>
+
+#include "console/model/display.h"
+
+namespace console {
+
+void advance_row(Screen& screen, Display& display) {
+  if (screen.row < kTextRows) {
+    ++screen.row;
+    return;
+  }
+  // On the bottom text row the text area moves up instead; row 25 is left alone.
+  display.scrolling(screen);
+  std::copy(screen.cells.begin() + 1, screen.cells.begin() + kTextRows, screen.cells.begin());
+  screen.cells[kTextRows - 1].fill(32);
+  screen.row = kTextRows;
+}
+
+void write_char(Screen& screen, Display& display, std::uint8_t code) {
+  screen.cells[screen.row - 1][screen.column - 1] = code;
+  ++screen.column;
+  if (screen.column > kColumns) {
+    screen.column = 1;
+    advance_row(screen, display);
+  }
+}
+
+void line_end(Screen& screen, Display& display) {
+  screen.column = 1;
+  advance_row(screen, display);
+}
+
+std::string row_text(const Screen& screen, int row) {
+  const auto& cells = screen.cells[row - 1];
+  std::string text(cells.begin(), cells.end());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace console

@@ -1,0 +1,234 @@
+// Conversion of a typed line to a Real.
+//
+// The line, without its blanks and in upper case, is one of
+//
+//     [sign] [digits] [. [digits]] [(E | D) [sign] [digits]] [! | # | %]
+//     &H hexdigits    &O octaldigits    & octaldigits
+//
+// and nothing else.  Every part of the decimal form may be absent: the empty
+// line, a point alone, a sign alone and an exponent letter alone all give 0;
+// an exponent letter without digits (with or without a sign) is exponent 0.
+// The & forms stand on their own: no sign and no type mark with them.
+//
+// Value of the decimal form: all typed digits are taken as one whole number
+// M, and the scale is the power of ten that the point and the exponent give
+// together, 10^S with S = (exponent) - (number of digits typed after the
+// point).  The value M 10^S is rounded once to the nearest Real, halves to the
+// even last bit, using every digit.  A scale above 10^38 is Overflow even
+// when every digit is zero (0E50, but .0E39 is 0); with a nonzero M such a
+// scale means at least 10^39 and is beyond the range anyway.  A value whose
+// rounded magnitude reaches 2^127 is Overflow; an exact value below 2^-128 is
+// 0 without a message, also when it would round up to 2^-128.
+#include "console/numeric/number_parse.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/numeric/wide_unsigned.h"
+
+namespace console {
+namespace {
+
+constexpr ParsedLine zero_value{LineValue::number, Real()};
+constexpr ParsedLine overflow_value{LineValue::overflow, Real()};
+constexpr ParsedLine not_a_number_value{LineValue::not_a_number, Real()};
+
+// Exponent digits beyond this only matter as "very large": the value is then
+// Overflow or 0 whatever the other digits are.
+constexpr std::int64_t exponent_limit = 1000000000;
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The line without its blanks, lower case letters made upper case.
+std::string squeezed(std::string_view line) {
+  std::string s;
+  s.reserve(line.size());
+  for (char c : line) {
+    if (c == ' ') continue;
+    s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return s;
+}
+
+// (x + something in [0, 1) that is nonzero exactly when `inexact`) 2^exponent,
+// rounded to the nearest Real.  When x has at most 24 bits, `inexact` must be
+// false.
+ParsedLine rounded_real(bool negative, WideUnsigned x, int exponent, bool inexact) {
+  const int length = wide_bit_length(x);
+  if (length == 0) return zero_value;
+  // The value lies in [2^(exponent + length - 1), 2^(exponent + length)).
+  if (exponent + length - 1 < -128) return zero_value;
+  int biased = exponent + length + 128;
+  std::uint32_t significand = 0;
+  if (length > 24) {
+    const int drop = length - 24;
+    const bool half = wide_bit(x, drop - 1);
+    const bool below = inexact || wide_any_below(x, drop - 1);
+    wide_shift_right(x, drop);
+    significand = static_cast<std::uint32_t>(wide_low64(x));
+    if (half && (below || (significand & 1u) != 0)) {
+      ++significand;
+      if (significand == (1u << 24)) {
+        significand >>= 1;
+        ++biased;
+      }
+    }
+  } else {
+    significand = static_cast<std::uint32_t>(wide_low64(x)) << (24 - length);
+  }
+  if (biased > 255) return overflow_value;
+  const std::uint32_t sign = negative ? 0x80000000u : 0u;
+  return {LineValue::number, Real::from_bits(sign | (static_cast<std::uint32_t>(biased) << 23) |
+                                             (significand & 0x7FFFFFu))};
+}
+
+// The Real nearest to digits 10^scale.  `digits` holds the significant digits,
+// the first one nonzero, or nothing for the value zero.
+ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {
+  const auto count = static_cast<std::int64_t>(digits.size());
+  if (count == 0) return scale > 38 ? overflow_value : zero_value;
+  if (count - 1 + scale >= 39) return overflow_value;  // at least 10^39
+  if (count + scale <= -39) return zero_value;         // below 10^-39, under 2^-128
+
+  // Digits below 10^-160 only tell that the value lies above the kept part.
+  // Every Real, every halfway point between two neighbouring Reals and 2^-128
+  // are whole multiples of 2^-153, hence of 10^-153: none lies strictly
+  // between the kept part and the full value, so the rounding stays exact.
+  const std::int64_t keep = std::min(count, count + scale + 160);
+  const bool dropped_nonzero =
+      std::any_of(digits.begin() + keep, digits.end(), [](char c) { return c != '0'; });
+  const std::int64_t s = scale + (count - keep);
+
+  WideUnsigned m;
+  for (std::int64_t i = 0; i < keep; ++i) {
+    wide_multiply_add(m, 10, static_cast<std::uint32_t>(digits[static_cast<std::size_t>(i)] - '0'));
+  }
+  if (s >= 0) {
+    wide_multiply_power_of_ten(m, static_cast<int>(s));
+    return rounded_real(negative, m, 0, false);
+  }
+  // Divide by 10^j after enough binary digits were appended that the quotient
+  // has at least 26 bits: 10^j < 2^upper.
+  const int j = static_cast<int>(-s);
+  const int upper = j * 3322 / 1000 + 1;
+  const int shift = std::max(0, 27 + upper - wide_bit_length(m));
+  wide_shift_left(m, shift);
+  const bool remainder = wide_divide_power_of_ten(m, j);
+  return rounded_real(negative, m, -shift, dropped_nonzero || remainder);
+}
+
+// &H, &O and & forms: a 16-bit value whose top bit is the sign.
+ParsedLine whole_16_bits(std::string_view digits, std::uint32_t radix) {
+  std::uint32_t v = 0;
+  bool too_large = false;
+  for (char c : digits) {
+    std::uint32_t d = 0;
+    if (is_digit(c)) {
+      d = static_cast<std::uint32_t>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      d = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else {
+      return not_a_number_value;
+    }
+    if (d >= radix) return not_a_number_value;
+    v = v * radix + d;
+    if (v > 0xFFFFu) {
+      too_large = true;
+      v &= 0xFFFFu;
+    }
+  }
+  if (too_large) return overflow_value;
+  const bool negative = v >= 0x8000u;
+  return rounded_real(negative, wide_from(negative ? 0x10000u - v : v), 0, false);
+}
+
+ParsedLine parse_squeezed(std::string_view s) {
+  if (!s.empty() && s[0] == '&') {
+    if (s.size() > 1 && s[1] == 'H') return whole_16_bits(s.substr(2), 16);
+    if (s.size() > 1 && s[1] == 'O') return whole_16_bits(s.substr(2), 8);
+    return whole_16_bits(s.substr(1), 8);
+  }
+
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+
+  std::string digits;            // significant digits: leading zeros left out
+  std::int64_t after_point = 0;  // digits typed after the point
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] == '.' && !point) {
+      point = true;
+    } else if (is_digit(s[i])) {
+      if (!digits.empty() || s[i] != '0') digits += s[i];
+      if (point) ++after_point;
+    } else {
+      break;
+    }
+  }
+
+  std::int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
+    for (; i < s.size() && is_digit(s[i]); ++i) {
+      exponent = std::min(exponent * 10 + (s[i] - '0'), exponent_limit);
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+
+  if (i < s.size() && (s[i] == '!' || s[i] == '#' || s[i] == '%')) ++i;
+  if (i != s.size()) return not_a_number_value;
+  return decimal_value(negative, digits, exponent - after_point);
+}
+
+// A decimal constant as the program text writes it: a sign, digits with at
+// most one point (at least one digit) and an exponent E with digits.
+bool is_plain_decimal(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t mantissa_digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (is_digit(s[i])) {
+      ++mantissa_digits;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissa_digits == 0) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && is_digit(s[i])) ++i;
+    if (i == start) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+ParsedLine parse_line(std::string_view line) {
+  return parse_squeezed(squeezed(line));
+}
+
+Real real_constant(std::string_view decimal) {
+  const ParsedLine parsed = is_plain_decimal(decimal) ? parse_line(decimal) : not_a_number_value;
+  if (parsed.kind != LineValue::number) {
+    std::fprintf(stderr, "real_constant: \"%.*s\" is not a decimal number in the range of a Real\n",
+                 static_cast<int>(decimal.size()), decimal.data());
+    std::abort();
+  }
+  return parsed.value;
+}
+
+}  // namespace console

@@ -1,0 +1,31 @@
+// Conversion of a typed line to a Real: blanks ignored everywhere, an
+// optional sign, digits with at most one point, an optional exponent (E or
+// D), an optional type mark (!, #, %), or the &H / &O / & forms of a 16-bit
+// value.  The result is the Real nearest to the typed value.
+#pragma once
+
+#include <string_view>
+
+#include "console/numeric/real.h"
+
+namespace console {
+
+enum class LineValue : unsigned char {
+  number,        // the line holds exactly one number: `value`
+  not_a_number,  // anything else: the caller asks again after "?Redo from start"
+  overflow,      // the number is beyond the range of a Real: "Overflow"
+};
+
+struct ParsedLine {
+  LineValue kind = LineValue::not_a_number;
+  Real value;
+};
+
+// `line` holds the code page 437 bytes of the edited line.
+ParsedLine parse_line(std::string_view line);
+
+// The Real nearest to a decimal constant written in the program's text;
+// the constant must be a valid number (checked, aborts otherwise).
+Real real_constant(std::string_view decimal);
+
+}  // namespace console

@@ -1,0 +1,486 @@
+// Drawing the screen model on a terminal with the plain ECMA-48 sequences
+// that xterm, VTE, tmux, screen, rxvt and the Linux console all know.
+//
+// Every byte sent is one of these (CSI is ESC [):
+//
+//   CSI r ; c H    CUP      cursor to row r, column c (CSI r H for column 1,
+//                           CSI H for the home position)
+//   CSI n C        CUF      cursor n columns right (CSI C for one)
+//   CSI n D        CUB      cursor n columns left (CSI D for one)
+//   CSI 2 J        ED       erase the whole display
+//   CSI K          EL       erase from the cursor to the end of its row
+//   CSI 1 ; 24 r   DECSTBM  scroll region rows 1..24
+//   CSI r          DECSTBM  no scroll region (the whole display), at restore
+//                           and before the last screen is left as text
+//   CSI ? 7 l      DECAWM   no automatic wrap, so that writing the last
+//                           column never wraps or scrolls the terminal
+//   CSI ? 7 h      DECAWM   automatic wrap on again, at restore and before
+//                           the last screen is left as text
+//   CSI ? 25 l     DECTCEM  cursor hidden
+//   CSI ? 25 h     DECTCEM  cursor shown
+//   CSI 4 SP q     DECSCUSR steady underline cursor (overtype mode)
+//   CSI 2 SP q     DECSCUSR steady block cursor (insert mode)
+//   CSI 0 SP q     DECSCUSR the terminal's default cursor, at restore
+//   BEL                     the warning beep
+//   BS             one column left
+//   CR             to column 1
+//   LF             one row down; on row 24, the bottom of the scroll region,
+//                  it scrolls rows 1..24 up one row.  LF always comes after a
+//                  CR, so that the tty's mapping of LF to CR LF changes nothing.
+//   UTF-8 text     the glyphs of the grid: never a control character, since
+//                  codes 0..31 and 127 are shown as their pictures
+//
+// No colour or attribute is ever set: the grid is in the terminal's own
+// colours.  A beep is sounded with the next refresh (the line editor shows
+// its screen again before it waits for the next key); beeps that come between
+// two refreshes sound once.
+#include "console/terminal/terminal_display.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "console/model/cp437.h"
+
+namespace console {
+namespace {
+
+constexpr std::string_view kNotice = "Please make the terminal at least 80 columns by 24 rows";
+constexpr std::uint8_t kBlank = 32;
+// A candidate refresh above this size is compared with drawing from a
+// cleared terminal.
+constexpr std::size_t kTryClearAbove = 256;
+
+struct Glyph {
+  std::array<char, 4> bytes;
+  std::size_t size;
+};
+
+const std::array<Glyph, 256>& glyph_table() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code) {
+      const std::string utf8 = cp437_to_utf8(static_cast<std::uint8_t>(code));
+      Glyph& g = t[static_cast<std::size_t>(code)];
+      g.size = std::min(utf8.size(), g.bytes.size());
+      std::copy_n(utf8.begin(), g.size, g.bytes.begin());
+    }
+    return t;
+  }();
+  return table;
+}
+
+void append_glyph(std::string& out, std::uint8_t code) {
+  const Glyph& g = glyph_table()[code];
+  out.append(g.bytes.data(), g.size);
+}
+
+void append_number(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+// CSI n <final>, with n left out when it is 1.
+std::string csi_count(int n, char final) {
+  std::string s = "\x1b[";
+  if (n != 1) append_number(s, n);
+  s += final;
+  return s;
+}
+
+std::string cup(int row, int column) {
+  std::string s = "\x1b[";
+  if (row != 1 || column != 1) append_number(s, row);
+  if (column != 1) {
+    s += ';';
+    append_number(s, column);
+  }
+  s += 'H';
+  return s;
+}
+
+// The terminal as a refresh being built sees it.
+struct View {
+  Screen cells;             // row and column unused
+  int row = 0, column = 0;  // the terminal cursor; 0 when not known
+  bool jumps = false;       // the cursor is moved about or the display erased
+};
+
+using Row = std::array<std::uint8_t, kColumns>;
+
+Row& cells_of(View& v, int row) {
+  return v.cells.cells[static_cast<std::size_t>(row - 1)];
+}
+
+// Moving along one row from `from` to `to` (both known).
+std::string along_row(const View& v, int row, int from, int to) {
+  if (to == from) return {};
+  if (to > from) {
+    std::string forward = csi_count(to - from, 'C');
+    // Writing again what the terminal already shows is often shorter.
+    std::string again;
+    const Row& cells = v.cells.cells[static_cast<std::size_t>(row - 1)];
+    for (int c = from; c < to && again.size() <= forward.size(); ++c) {
+      append_glyph(again, cells[static_cast<std::size_t>(c - 1)]);
+    }
+    return again.size() <= forward.size() ? again : forward;
+  }
+  // Back: BS for a column or two, CUB, or CR and forward again.
+  std::string best = csi_count(from - to, 'D');
+  if (from - to < static_cast<int>(best.size())) {
+    best.assign(static_cast<std::size_t>(from - to), '\b');
+  }
+  std::string home(1, '\r');
+  home += along_row(v, row, 1, to);
+  if (home.size() < best.size()) best = std::move(home);
+  return best;
+}
+
+// Puts the terminal cursor at (row, column) the shortest way known.
+void move_to(View& v, int row, int column, std::string& out) {
+  if (v.row == row && v.column == column) return;
+  std::string best;
+  bool jump = true;
+  if (v.row == row && v.column > 0) {
+    best = along_row(v, row, v.column, column);
+    jump = false;
+  } else if (v.row > 0 && v.row + 1 == row && v.row < kTextRows) {
+    // Down one row inside the scroll region, where LF does not scroll.
+    best = "\r\n" + along_row(v, row, 1, column);
+    jump = false;
+  }
+  const std::string direct = cup(row, column);
+  if (jump || direct.size() < best.size()) {
+    best = direct;
+    jump = true;
+  }
+  out += best;
+  v.jumps = v.jumps || jump;
+  v.row = row;
+  v.column = column;
+}
+
+// Writes one code at the cursor.  After the last column the cursor is
+// taken as unknown: terminals differ in where it then stands.
+void put(View& v, std::uint8_t code, std::string& out) {
+  append_glyph(out, code);
+  cells_of(v, v.row)[static_cast<std::size_t>(v.column - 1)] = code;
+  if (v.column < kColumns) {
+    ++v.column;
+  } else {
+    v.row = 0;
+    v.column = 0;
+  }
+}
+
+void erase_display(View& v, std::string& out) {
+  out += "\x1b[2J";
+  for (auto& r : v.cells.cells) r.fill(kBlank);
+  v.jumps = true;
+}
+
+// Scrolls rows 1..24 up by n rows: LF at the bottom of the scroll region.
+void scroll_text_area(View& v, int n, std::string& out) {
+  n = std::min(n, kTextRows);
+  if (v.row == kTextRows && v.column > 0) {
+    out += '\r';
+    v.column = 1;
+  } else {
+    move_to(v, kTextRows, 1, out);
+    if (out.back() != '\r') out += '\r';
+  }
+  out.append(static_cast<std::size_t>(n), '\n');
+  auto& rows = v.cells.cells;
+  std::rotate(rows.begin(), rows.begin() + n, rows.begin() + kTextRows);
+  for (int r = kTextRows - n; r < kTextRows; ++r) rows[static_cast<std::size_t>(r)].fill(kBlank);
+}
+
+// Draws the cells of one row that differ from what the terminal shows.
+void draw_row(View& v, const Screen& target, int row, std::string& out) {
+  const Row& want = target.cells[static_cast<std::size_t>(row - 1)];
+  Row& have = cells_of(v, row);
+  if (want == have) return;
+  auto differs = [&](int c) {
+    return want[static_cast<std::size_t>(c - 1)] != have[static_cast<std::size_t>(c - 1)];
+  };
+  // From blank_from on, the row is to be blank: erasing to its end is
+  // shorter than writing blanks when several cells there have to change.
+  int blank_from = kColumns + 1;
+  while (blank_from > 1 && want[static_cast<std::size_t>(blank_from - 2)] == kBlank) --blank_from;
+  int erase_from = 0, to_blank = 0;
+  for (int c = blank_from; c <= kColumns; ++c) {
+    if (!differs(c)) continue;
+    if (erase_from == 0) erase_from = c;
+    ++to_blank;
+  }
+  if (to_blank <= 3) erase_from = 0;
+  const int last = erase_from ? erase_from - 1 : kColumns;
+  for (int c = 1; c <= last; ++c) {
+    if (!differs(c)) continue;
+    move_to(v, row, c, out);
+    put(v, want[static_cast<std::size_t>(c - 1)], out);
+  }
+  if (erase_from) {
+    move_to(v, row, erase_from, out);
+    out += "\x1b[K";
+    std::fill(have.begin() + (erase_from - 1), have.end(), kBlank);
+  }
+}
+
+void draw_rows(View& v, const Screen& target, int rows, std::string& out) {
+  for (int r = 1; r <= rows; ++r) draw_row(v, target, r, out);
+}
+
+// A terminal that reports no size (some pseudo-terminals are left at 0x0) is
+// taken to be 80x25.
+int known_or(int size, int otherwise) {
+  return size > 0 ? size : otherwise;
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(Sink sink) : sink_(std::move(sink)) {}
+
+bool TerminalDisplay::large_enough() const {
+  return rows_ >= kTextRows && columns_ >= kColumns;
+}
+
+void TerminalDisplay::start(int rows, int columns) {
+  rows_ = known_or(rows, kRows);
+  columns_ = known_or(columns, kColumns);
+  sink_("\x1b[?25l\x1b[H\x1b[2J");
+  shadow_ = Screen{};
+  shadow_valid_ = true;
+  notice_shown_ = false;
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  cursor_visible_ = false;
+  drawn_once_ = false;
+}
+
+void TerminalDisplay::resize(int rows, int columns) {
+  rows = known_or(rows, kRows);
+  columns = known_or(columns, kColumns);
+  if (rows == rows_ && columns == columns_ && (shadow_valid_ || notice_shown_)) return;
+  rows_ = rows;
+  columns_ = columns;
+  // Terminals move, cut or rewrap what they show when they change size, and
+  // some reset the scroll region.
+  forget_terminal();
+  if (drawn_once_) draw_again();
+}
+
+void TerminalDisplay::redraw() {
+  // Whatever ran meanwhile may have changed every mode and every cell.
+  forget_terminal();
+  autowrap_off_ = false;
+  cursor_visible_ = true;
+  shape_sent_ = CursorShape::hidden;
+  if (drawn_once_) draw_again();
+}
+
+void TerminalDisplay::forget_terminal() {
+  shadow_valid_ = false;
+  notice_shown_ = false;
+  region_set_ = false;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+}
+
+void TerminalDisplay::draw_again() {
+  // The scrolls and the clear still pending lead from the last screen to
+  // the current one; they stay for the next show.
+  refresh(screen_, cursor_, visible_, 0, false);
+}
+
+std::string TerminalDisplay::restore_bytes() const {
+  // The text stands as finish_as_text() left it, the cursor after it.
+  if (left_as_text_) return "\x1b[0 q\x1b[?25h";
+  int row = screen_.row, column = screen_.column;
+  if (!large_enough()) {
+    // Under the notice.
+    row = std::max(1, std::min(2, rows_));
+    column = 1;
+  }
+  // Hidden while resetting the region homes it on some terminals.
+  return "\x1b[?25l\x1b[r\x1b[?7h\x1b[0 q" + cup(row, column) + "\x1b[?25h";
+}
+
+void TerminalDisplay::restore() {
+  sink_(restore_bytes());
+  autowrap_off_ = false;
+  region_set_ = false;
+  cursor_visible_ = true;
+  shape_sent_ = CursorShape::hidden;
+  if (large_enough()) {
+    cursor_row_ = screen_.row;
+    cursor_column_ = screen_.column;
+  } else {
+    cursor_row_ = 0;
+    cursor_column_ = 0;
+  }
+}
+
+void TerminalDisplay::scrolling(const Screen&) {
+  ++pending_scrolls_;
+}
+
+void TerminalDisplay::clearing(const Screen&) {
+  pending_clear_ = true;
+  pending_scrolls_ = 0;
+}
+
+void TerminalDisplay::beep() {
+  pending_beep_ = true;
+}
+
+void TerminalDisplay::show(const Screen& screen, CursorShape cursor) {
+  screen_ = screen;
+  cursor_ = cursor;
+  visible_ = cursor != CursorShape::hidden;
+  drawn_once_ = true;
+  refresh(screen, cursor, visible_, pending_scrolls_, pending_clear_);
+  pending_scrolls_ = 0;
+  pending_clear_ = false;
+}
+
+void TerminalDisplay::finish(const Screen& screen) {
+  if (!large_enough()) {
+    finish_as_text(screen);
+    return;
+  }
+  screen_ = screen;
+  // The cursor keeps the shape it has; restore() gives the terminal its own.
+  cursor_ = shape_sent_;
+  visible_ = true;
+  drawn_once_ = true;
+  refresh(screen, cursor_, true, pending_scrolls_, pending_clear_);
+  pending_scrolls_ = 0;
+  pending_clear_ = false;
+}
+
+// Nobody will draw the grid again once the program has ended, so the
+// notice would be all that is left of the session.  Instead the rows down to
+// the cursor are written as lines of text from the top, with the region and
+// the wrap of the whole terminal, which wraps and scrolls them as it does
+// the shell's output; the cursor stays after the text, as the program's
+// stood after the last character it wrote.  Rows below the cursor are blank
+// (the screen is written from the top down).
+void TerminalDisplay::finish_as_text(const Screen& screen) {
+  screen_ = screen;
+  std::string out;
+  if (pending_beep_) out += '\a';
+  pending_beep_ = false;
+  out += "\x1b[?25l\x1b[r\x1b[?7h\x1b[H\x1b[2J";
+  for (int r = 1; r <= screen.row; ++r) {
+    const Row& cells = screen.cells[static_cast<std::size_t>(r - 1)];
+    int end = r < screen.row ? kColumns : screen.column - 1;
+    if (r < screen.row) {
+      while (end > 0 && cp437_to_unicode(cells[static_cast<std::size_t>(end - 1)]) == U' ') --end;
+    }
+    for (int c = 1; c <= end; ++c) append_glyph(out, cells[static_cast<std::size_t>(c - 1)]);
+    if (r < screen.row) out += "\r\n";
+  }
+  sink_(out);
+  left_as_text_ = true;
+  drawn_once_ = true;
+  pending_scrolls_ = 0;
+  pending_clear_ = false;
+  forget_terminal();
+  autowrap_off_ = false;
+  cursor_visible_ = false;
+}
+
+void TerminalDisplay::draw_notice(std::string& out) {
+  if (cursor_visible_) {
+    out += "\x1b[?25l";
+    cursor_visible_ = false;
+  }
+  if (notice_shown_) return;
+  out += "\x1b[H\x1b[2J";
+  out += kNotice.substr(0, static_cast<std::size_t>(std::max(0, columns_)));
+  notice_shown_ = true;
+  shadow_valid_ = false;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+}
+
+void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool visible, int scrolls,
+                              bool cleared) {
+  std::string out;
+  if (pending_beep_) out += '\a';
+  pending_beep_ = false;
+  if (!autowrap_off_) {
+    out += "\x1b[?7l";
+    autowrap_off_ = true;
+  }
+  if (!large_enough()) {
+    draw_notice(out);
+    if (!out.empty()) sink_(out);
+    return;
+  }
+  if (!region_set_) {
+    // Setting the region also homes the cursor on some terminals.
+    out += "\x1b[1;24r";
+    region_set_ = true;
+    cursor_row_ = 0;
+    cursor_column_ = 0;
+  }
+
+  const int rows = rows_ > kTextRows ? kRows : kTextRows;  // row 25 when there is room
+  View start{shadow_, cursor_row_, cursor_column_, false};
+  std::string body;
+  View best = start;
+  if (!shadow_valid_) {
+    erase_display(best, body);
+    draw_rows(best, screen, rows, body);
+  } else {
+    // The plain difference, then the ways that may be shorter.
+    draw_rows(best, screen, rows, body);
+    if (scrolls > 0) {
+      View v = start;
+      std::string s;
+      scroll_text_area(v, scrolls, s);
+      draw_rows(v, screen, rows, s);
+      if (s.size() < body.size()) {
+        body = std::move(s);
+        best = v;
+      }
+    }
+    if (cleared || body.size() > kTryClearAbove) {
+      View v = start;
+      std::string s;
+      erase_display(v, s);
+      draw_rows(v, screen, rows, s);
+      if (s.size() < body.size()) {
+        body = std::move(s);
+        best = v;
+      }
+    }
+  }
+  move_to(best, screen.row, screen.column, body);
+
+  // Hide the cursor while it jumps about; it travels along as text is
+  // written in place, as it does when the terminal echoes.
+  if (cursor_visible_ && (best.jumps || !visible)) {
+    out += "\x1b[?25l";
+    cursor_visible_ = false;
+  }
+  out += body;
+  if (visible && cursor != CursorShape::hidden && cursor != shape_sent_) {
+    out += cursor == CursorShape::block ? "\x1b[2 q" : "\x1b[4 q";
+    shape_sent_ = cursor;
+  }
+  if (visible && !cursor_visible_) {
+    out += "\x1b[?25h";
+    cursor_visible_ = true;
+  }
+
+  shadow_ = best.cells;
+  shadow_valid_ = true;
+  notice_shown_ = false;
+  cursor_row_ = best.row;
+  cursor_column_ = best.column;
+  if (!out.empty()) sink_(out);
+}
+
+}  // namespace console

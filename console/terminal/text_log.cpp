@@ -1,0 +1,53 @@
+// The session as plain text, for standard output that is not a terminal.
+// Rows are written as they leave the screen, so that a reader at the other
+// end of a pipe follows the session as it goes.
+#include <string>
+
+#include "console/model/cp437.h"
+#include "console/terminal/text_log.h"
+
+namespace console {
+namespace {
+
+// Rows first..last of `screen` as UTF-8 lines, trailing blanks removed.
+std::string lines(const Screen& screen, int first, int last) {
+  std::string out;
+  for (int r = first; r <= last; ++r) {
+    const auto& cells = screen.cells[static_cast<std::size_t>(r - 1)];
+    std::size_t end = cells.size();
+    while (end > 0 && cp437_to_unicode(cells[end - 1]) == U' ') --end;
+    for (std::size_t c = 0; c < end; ++c) out += cp437_to_utf8(cells[c]);
+    out += '\n';
+  }
+  return out;
+}
+
+// The last row that shows anything, 0 for an empty screen.
+int last_used_row(const Screen& screen) {
+  for (int r = kRows; r >= 1; --r) {
+    for (std::uint8_t code : screen.cells[static_cast<std::size_t>(r - 1)]) {
+      if (cp437_to_unicode(code) != U' ') return r;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+TextLog::TextLog(Sink sink) : sink_(std::move(sink)) {}
+
+void TextLog::scrolling(const Screen& before) {
+  sink_(lines(before, 1, 1));
+}
+
+void TextLog::clearing(const Screen& before) {
+  const int last = last_used_row(before);
+  if (last > 0) sink_(lines(before, 1, last));
+}
+
+void TextLog::finish(const Screen& screen) {
+  const int last = last_used_row(screen);
+  if (last > 0) sink_(lines(screen, 1, last));
+}
+
+}  // namespace console
