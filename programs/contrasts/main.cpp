@@ -1,6 +1,6 @@
-#include "console/terminal/terminal.h"
+#include "programs/cli/entry.h"
 #include "programs/contrasts/contrasts.h"
 
-int main() {
-  return console::run_on_terminal(run_contrasts);
+int main(int argc, char** argv) {
+  return cli::run_main(cli::Program::contrasts, argc, argv, run_contrasts);
 }

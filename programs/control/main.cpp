@@ -1,6 +1,6 @@
-#include "console/terminal/terminal.h"
+#include "programs/cli/entry.h"
 #include "programs/control/control.h"
 
-int main() {
-  return console::run_on_terminal(run_control);
+int main(int argc, char** argv) {
+  return cli::run_main(cli::Program::control, argc, argv, run_control);
 }

@@ -1,6 +1,6 @@
-#include "console/terminal/terminal.h"
+#include "programs/cli/entry.h"
 #include "programs/oneway/oneway.h"
 
-int main() {
-  return console::run_on_terminal(run_oneway);
+int main(int argc, char** argv) {
+  return cli::run_main(cli::Program::oneway, argc, argv, run_oneway);
 }

@@ -1,0 +1,165 @@
+#include "programs/cli/command_line.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <iterator>
+
+#include "programs/cli/version.h"
+
+namespace cli {
+namespace {
+
+// getopt_long's codes of the long options; above the range of characters, so
+// that no short option can collide with them.
+enum OptionCode : int {
+  kOptionHelp = 256,
+  kOptionVersion,
+  kOptionAccurate,
+};
+
+struct OptionTable {
+  std::vector<option> options;
+};
+
+OptionTable options_of(Program) {
+  OptionTable table;
+  table.options.push_back({"help", no_argument, nullptr, kOptionHelp});
+  table.options.push_back({"version", no_argument, nullptr, kOptionVersion});
+  table.options.push_back({"accurate", no_argument, nullptr, kOptionAccurate});
+  table.options.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+// The long name of an option code, for the messages.
+const char* long_name(const OptionTable& table, int code) {
+  for (const option& o : table.options) {
+    if (o.name != nullptr && o.val == code) return o.name;
+  }
+  return nullptr;
+}
+
+CommandLine usage_error(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::usage_error;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+std::string_view program_name(Program program) {
+  switch (program) {
+    case Program::oneway:
+      return "oneway";
+    case Program::contrasts:
+      return "contrasts";
+    case Program::control:
+      return "control";
+  }
+  return "oneway";
+}
+
+CommandLine parse_command_line(Program program, const std::vector<std::string>& arguments) {
+  // getopt_long permutes its argument vector: it gets copies it may reorder.
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.emplace_back(program_name(program));
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  const OptionTable table = options_of(program);
+  CommandLine line;
+  bool help = false;
+  bool version = false;
+
+  optind = 0;  // a full restart of getopt's scan
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), ":", table.options.data(), nullptr);
+    if (code == -1) break;
+    switch (code) {
+      case kOptionHelp:
+        help = true;
+        break;
+      case kOptionVersion:
+        version = true;
+        break;
+      case kOptionAccurate:
+        line.accurate = true;
+        break;
+      case ':': {
+        const char* name = long_name(table, optopt);
+        return usage_error(std::string("option '--") + (name ? name : "?") +
+                           "' requires an argument");
+      }
+      default: {
+        // '?': an unknown or ambiguous option, or an argument given to an
+        // option that takes none.
+        const char* name = long_name(table, optopt);
+        if (name != nullptr) {
+          return usage_error(std::string("option '--") + name + "' doesn't allow an argument");
+        }
+        const char* word = argv[static_cast<std::size_t>(optind - 1)];
+        if (std::strncmp(word, "--", 2) == 0) {
+          return usage_error(std::string("unrecognized option '") + word + "'");
+        }
+        return usage_error(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+      }
+    }
+  }
+  if (optind < argc) {
+    return usage_error(std::string("unexpected argument '") +
+                       argv[static_cast<std::size_t>(optind)] + "'");
+  }
+  if (help) {
+    line.action = CommandLine::Action::help;
+  } else if (version) {
+    line.action = CommandLine::Action::version;
+  }
+  return line;
+}
+
+std::string usage_text(Program program) {
+  const std::string name(program_name(program));
+  std::string text = "Usage: " + name + " [OPTION]...\n";
+  switch (program) {
+    case Program::oneway:
+      text +=
+          "The one-way analysis of variance: the equality of k treatment means, with\n"
+          "Cochran's g, Bartlett's b and the random-effects estimate.\n";
+      break;
+    case Program::contrasts:
+      text += "The one-way analysis of variance with m single-degree-of-freedom contrasts.\n";
+      break;
+    case Program::control:
+      text += "The one-way analysis of variance comparing k treatments with a control group.\n";
+      break;
+  }
+  text +=
+      "\n"
+      "With no argument the program runs its interactive session at the terminal.\n"
+      "\n"
+      "  --accurate     also compute the figures exactly\n"
+      "  --help         show this help and exit\n"
+      "  --version      show the version and exit\n"
+      "\n"
+      "Exit status: 0 the report, 1 an error report or a refused input, 2 a usage\n"
+      "error, 130 stopped by Ctrl-C or by the end of the input.\n";
+  return text;
+}
+
+std::string version_text(Program program) {
+  return std::string(program_name(program)) + " " + std::string(kProjectVersion) + "\n";
+}
+
+std::string usage_error_line(Program program, std::string_view error) {
+  const std::string name(program_name(program));
+  return name + ": " + std::string(error) + " (try '" + name + " --help')\n";
+}
+
+}  // namespace cli

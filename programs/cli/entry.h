@@ -1,0 +1,14 @@
+// What a program's main() does with its command line: --help, --version and
+// usage errors are answered here without starting anything; with no
+// argument the interactive session runs as it always has.
+#pragma once
+
+#include "console/model/program.h"
+#include "programs/cli/command_line.h"
+
+namespace cli {
+
+// The process exit status.
+int run_main(Program program, int argc, char** argv, console::ProgramFn session);
+
+}  // namespace cli
