@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds one program (Release) and starts it on this terminal.
+# Builds the three programs (Release, in build/run) and starts one of them on
+# this terminal.
 #   scripts/run.sh              oneway
 #   scripts/run.sh contrasts    or control
-# Needs only the compiler and CMake; uses Ninja when it is there.
+# Needs only the compiler and CMake; uses Ninja when it is there, else
+# Makefiles, on every core either way.  The build shows its progress; the
+# configuration is logged to build/run/configure.log and shown when it fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-oneway}"
@@ -14,13 +17,17 @@ build="$root/build/run"
 generator="Unix Makefiles"
 command -v ninja >/dev/null && generator="Ninja"
 mkdir -p "$build"
-log="$build/build.log"
-# The build says nothing unless it fails: the program clears the screen anyway.
-if ! { [ -f "$build/CMakeCache.txt" ] ||
-       cmake -S "$root" -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-         -DBUILD_TESTING=OFF -DANOVA_BUILD_BENCH=OFF; } >"$log" 2>&1 ||
-   ! cmake --build "$build" --target "$program" >>"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "configuring $build ($generator)"
+  log="$build/configure.log"
+  if ! cmake -S "$root" -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+         -DBUILD_TESTING=OFF -DANOVA_BUILD_BENCH=OFF >"$log" 2>&1; then
+    cat "$log" >&2
+    # A failed first configuration is not kept: the next run starts afresh.
+    rm -f "$build/CMakeCache.txt"
+    exit 1
+  fi
 fi
+cmake --build "$build" --parallel "$(nproc)" --target oneway contrasts control
 exec "$build/programs/$program/$program"
