@@ -5,8 +5,7 @@
 // MSE therefore fails with the head and the Treatments row up to MSA shown.
 #include "stats/anova_table.h"
 
-#include <cstdint>
-
+#include "console/model/glyphs.h"
 #include "console/model/output.h"
 
 namespace stats {
@@ -15,15 +14,9 @@ using console::print_line;
 using console::print_number;
 using console::print_number_line;
 using console::print_text;
+using console::Real;
 using console::rule_line;
 using console::tab_to;
-
-namespace {
-
-constexpr std::uint8_t kSingleRule = 196;
-constexpr std::uint8_t kDoubleRule = 205;
-
-}  // namespace
 
 void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows) {
   const Real one = Real::from_whole(1);
@@ -31,10 +24,10 @@ void print_anova_table(console::Console& c, const OnewayStats& stats, const Extr
   console::clear_screen(c);
   tab_to(c, 26);
   print_line(c, "ANOVA - 1 Way Classification");
-  rule_line(c, kDoubleRule);
+  rule_line(c, console::glyphs::double_rule);
   print_line(c, "Source of            Sum of          Degrees of        Mean        Computed f");
   print_line(c, "variation            squares         freedom           square");
-  rule_line(c, kSingleRule);
+  rule_line(c, console::glyphs::single_rule);
 
   print_text(c, "Treatments");
   tab_to(c, 21);
@@ -55,14 +48,14 @@ void print_anova_table(console::Console& c, const OnewayStats& stats, const Extr
   print_number(c, stats.N - stats.k);
   tab_to(c, 55);
   print_number_line(c, stats.MSE);
-  rule_line(c, kSingleRule);
+  rule_line(c, console::glyphs::single_rule);
 
   print_text(c, "Total");
   tab_to(c, 21);
   print_number(c, stats.SST);
   tab_to(c, 37);
   print_number_line(c, stats.N - one);
-  rule_line(c, kDoubleRule);
+  rule_line(c, console::glyphs::double_rule);
 }
 
 }  // namespace stats

@@ -8,6 +8,7 @@
 
 namespace stats {
 
+using console::Real;
 namespace {
 
 using console::ln;

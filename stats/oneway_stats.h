@@ -11,24 +11,25 @@
 namespace stats {
 
 struct OnewayStats {
-  Real k;                                    // number of treatments, as typed
-  std::array<Real, kMaxTreatments + 1> T{};  // T(i), total of treatment i
-  Real sum_y2;                               // sum of the squares of all observations
-  Real G;                                    // grand total
-  Real sum_t2n;                              // sum of T(i)^2 / n(i)
-  Real N;                                    // sum of the counts, as typed
-  Real SST, SSA, SSE;                        // total, treatment and error sums of squares
-  Real MSA, MSE;                             // treatment and error mean squares
+  console::Real k;                                    // number of treatments, as typed
+  std::array<console::Real, kMaxTreatments + 1> T{};  // T(i), total of treatment i
+  console::Real sum_y2;                               // sum of the squares of all observations
+  console::Real G;                                    // grand total
+  console::Real sum_t2n;                              // sum of T(i)^2 / n(i)
+  console::Real N;                                    // sum of the counts, as typed
+  console::Real SST, SSA, SSE;                        // total, treatment and error sums of squares
+  console::Real MSA, MSE;                             // treatment and error mean squares
 
-  std::array<Real, kMaxTreatments + 1> s2{};    // s^2(i), variance of treatment i
-  std::array<Real, kMaxTreatments + 2> smax{};  // smax(i+1): largest of 0, s^2(1) .. s^2(i)
-  Real sum_pooled;                              // sum of (n(i) - 1) s^2(i)
-  Real sum_log;                                 // sum of (n(i) - 1) log10 s^2(i)
-  Real sum_recip;                               // sum of 1 / (n(i) - 1)
-  Real sum_var;                                 // sum of s^2(i)
-  Real sp2;                                     // pooled variance sp^2
-  Real q;                                       // numerator of Bartlett's statistic (base 10)
-  Real c;                                       // correction factor of Bartlett's statistic
+  std::array<console::Real, kMaxTreatments + 1> s2{};  // s^2(i), variance of treatment i
+  std::array<console::Real, kMaxTreatments + 2>
+      smax{};                // smax(i+1): largest of 0, s^2(1) .. s^2(i)
+  console::Real sum_pooled;  // sum of (n(i) - 1) s^2(i)
+  console::Real sum_log;     // sum of (n(i) - 1) log10 s^2(i)
+  console::Real sum_recip;   // sum of 1 / (n(i) - 1)
+  console::Real sum_var;     // sum of s^2(i)
+  console::Real sp2;         // pooled variance sp^2
+  console::Real q;           // numerator of Bartlett's statistic (base 10)
+  console::Real c;           // correction factor of Bartlett's statistic
 };
 
 }  // namespace stats

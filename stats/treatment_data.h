@@ -9,15 +9,13 @@
 
 namespace stats {
 
-using console::Real;
-
 inline constexpr int kMaxTreatments = 100;
 inline constexpr int kMaxObservations = 100;
 
 struct TreatmentData {
-  Real k;
-  std::array<Real, kMaxTreatments + 1> n{};
-  std::array<std::array<Real, kMaxObservations + 1>, kMaxTreatments + 1> y{};
+  console::Real k;
+  std::array<console::Real, kMaxTreatments + 1> n{};
+  std::array<std::array<console::Real, kMaxObservations + 1>, kMaxTreatments + 1> y{};
 };
 
 }  // namespace stats

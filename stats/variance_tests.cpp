@@ -4,14 +4,16 @@
 // ignore it.
 #include "stats/variance_tests.h"
 
-#include "console/numeric/number_parse.h"
+#include "console/model/glyphs.h"
 #include "console/model/output.h"
+#include "console/numeric/number_parse.h"
 
 namespace stats {
 
 using console::print_line;
 using console::print_number_line;
 using console::print_text;
+using console::Real;
 
 void print_variance_tests(console::Console& c, const OnewayStats& stats) {
   const Real one = Real::from_whole(1);
@@ -34,7 +36,7 @@ void print_variance_tests(console::Console& c, const OnewayStats& stats) {
   print_line(c, "");
   print_line(c, "Random Effects Model II (for equal sample sizes - otherwise ignore)");
   print_text(c, "Estimate of ");
-  print_text(c, console::glyph(229));
+  print_text(c, console::glyph(console::glyphs::small_sigma));
   print_text(c, "^2=");
   print_number_line(c, ((stats.MSA - stats.MSE) * stats.k) / stats.N);
 }

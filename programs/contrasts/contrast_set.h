@@ -8,6 +8,8 @@
 #include "console/numeric/real.h"
 #include "stats/treatment_data.h"
 
+namespace contrasts {
+
 inline constexpr int kMaxContrasts = 10;
 
 struct ContrastSet {
@@ -15,3 +17,5 @@ struct ContrastSet {
   // w[j][i]: coefficient of treatment i in contrast j.
   std::array<std::array<console::Real, stats::kMaxTreatments + 1>, kMaxContrasts + 1> w{};
 };
+
+}  // namespace contrasts

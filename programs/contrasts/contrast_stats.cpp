@@ -4,6 +4,8 @@
 
 #include "console/model/output.h"
 
+namespace contrasts {
+
 using console::Real;
 
 namespace {
@@ -62,3 +64,5 @@ void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Rea
     console::print_number_line(c, ssw / stats.MSE);
   }
 }
+
+}  // namespace contrasts

@@ -14,6 +14,8 @@
 #include "stats/oneway_stats.h"
 #include "stats/treatment_data.h"
 
+namespace contrasts {
+
 struct ContrastStats {
   using Running =
       std::array<std::array<console::Real, stats::kMaxTreatments + 2>, kMaxContrasts + 1>;
@@ -38,3 +40,5 @@ void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
 // square (the same value) and f = SSw(j) / MSE.
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, console::Real m,
                          const stats::OnewayStats& stats);
+
+}  // namespace contrasts

@@ -7,14 +7,16 @@
 // observations, the computation and the report.
 #include "programs/contrasts/contrasts.h"
 
-#include <cstddef>
+#include <memory>
 #include <string>
-#include <string_view>
 
 #include "console/model/input.h"
 #include "console/model/output.h"
 #include "console/model/program.h"
 #include "console/numeric/real.h"
+#include "programs/common/count_entry.h"
+#include "programs/common/count_limits.h"
+#include "programs/common/indexed_entry.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
 #include "programs/contrasts/orthogonality.h"
@@ -25,10 +27,10 @@
 #include "stats/treatment_data.h"
 #include "stats/variance_tests.h"
 
-using console::input_number;
+namespace contrasts {
+
+using common::read_indexed;
 using console::print_line;
-using console::print_number;
-using console::print_text;
 using console::Real;
 
 namespace {
@@ -39,55 +41,6 @@ std::size_t at(Real counter) {
   return static_cast<std::size_t>(console::to_whole(counter));
 }
 
-// The tables hold 100 treatments, 10 contrasts and 100 observations per
-// treatment.  A count is refused at its prompt, and asked for again, when its
-// loop would run past its table; k also when the position k+1, at which the
-// running values after the last treatment stand, would (100.5 <= k < 101).
-bool fits(Real count, int capacity) {
-  return count < Real::from_whole(capacity + 1);
-}
-bool fits_treatments(Real k) {
-  return k < Real::from_double(stats::kMaxTreatments + 0.5);
-}
-
-Real read_k(console::Console& c) {
-  for (;;) {
-    const Real k = input_number(c, "Enter number of treatments - k");
-    if (fits_treatments(k)) return k;
-    print_line(c, "At most 100 treatments - please enter a smaller k");
-  }
-}
-
-Real read_m(console::Console& c) {
-  for (;;) {
-    const Real m = input_number(c, "Enter number of contrasts - w(j) ");
-    if (fits(m, kMaxContrasts)) return m;
-    print_line(c, "At most 10 contrasts - please enter a smaller m");
-  }
-}
-
-Real read_count(console::Console& c, Real i) {
-  for (;;) {
-    print_text(c, "Enter number of observed values for treatment #");
-    print_number(c, i);
-    print_text(c, "...n=");
-    const Real n = input_number(c, "");
-    if (fits(n, stats::kMaxObservations)) return n;
-    print_line(c, "At most 100 observed values per treatment - please enter a smaller n");
-  }
-}
-
-// "w( j , i )=? " and the typed value; the same form for "y( i , j )=? ".
-Real read_indexed(console::Console& c, std::string_view name, Real first, Real second) {
-  print_text(c, name);
-  print_text(c, "(");
-  print_number(c, first);
-  print_text(c, ",");
-  print_number(c, second);
-  print_text(c, ")=");
-  return input_number(c, "");
-}
-
 // Treatment by treatment: the count n(i), then the coefficients w(1,i) ..
 // w(m,i).
 void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& data,
@@ -95,7 +48,7 @@ void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& dat
   const Real k = data.k;
   for (Real i = kOne; i <= k; i = i + kOne) {
     print_line(c, "");
-    data.n[at(i)] = read_count(c, i);
+    data.n[at(i)] = common::read_observation_count(c, i, common::kObservationLimit);
     print_line(c, "");
     print_line(c, "Enter contrasts coefficients ...");
     const Real m = set.m;
@@ -130,10 +83,11 @@ std::string fault_line(const OrthogonalityFault& fault) {
 }  // namespace
 
 void run_contrasts(console::Console& c) {
-  stats::TreatmentData data;
-  ContrastSet set;
-  stats::OnewayStats stats;
-  ContrastStats contrast;
+  // One zero-filled record of each kind for the whole run.
+  const auto data = std::make_unique<stats::TreatmentData>();
+  const auto set = std::make_unique<ContrastSet>();
+  const auto results = std::make_unique<stats::OnewayStats>();
+  const auto contrast = std::make_unique<ContrastStats>();
 
   console::clear_screen(c);
   print_title_screen(c);
@@ -141,11 +95,11 @@ void run_contrasts(console::Console& c) {
   console::clear_screen(c);
   print_orthogonality_screen(c);
 
-  data.k = read_k(c);
-  set.m = read_m(c);
-  read_counts_and_coefficients(c, data, set);
+  data->k = common::read_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
+  set->m = common::read_count(c, "Enter number of contrasts - w(j) ", common::kContrastLimit);
+  read_counts_and_coefficients(c, *data, *set);
 
-  const OrthogonalityFault fault = check_orthogonality(set, data);
+  const OrthogonalityFault fault = check_orthogonality(*set, *data);
   if (fault.kind != OrthogonalityFault::Kind::none) {
     print_line(c, fault_line(fault));
     print_line(c, "Contrasts are not orthogonal!");
@@ -153,14 +107,17 @@ void run_contrasts(console::Console& c) {
     console::end_program(c, console::kStatusFailure);
   }
 
-  read_observations(c, data);
+  read_observations(c, *data);
 
-  stats::compute_oneway(data, stats, [&](const stats::OnewayStats& pass) {
-    compute_contrasts(set, data, pass, contrast);
+  stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {
+    compute_contrasts(*set, *data, pass, *contrast);
   });
-  stats::print_anova_table(c, stats, [&](console::Console& out, const stats::OnewayStats& table) {
-    print_contrast_rows(out, contrast, set.m, table);
-  });
-  stats::print_variance_tests(c, stats);
+  stats::print_anova_table(c, *results,
+                           [&](console::Console& out, const stats::OnewayStats& table) {
+                             print_contrast_rows(out, *contrast, set->m, table);
+                           });
+  stats::print_variance_tests(c, *results);
   console::end_program(c);
 }
+
+}  // namespace contrasts

@@ -3,4 +3,8 @@
 
 #include "console/model/console.h"
 
+namespace contrasts {
+
 void run_contrasts(console::Console& c);
+
+}  // namespace contrasts

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace contrasts {
+
 using console::Real;
 
 namespace {
@@ -63,3 +65,5 @@ OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Trea
   }
   return {};
 }
+
+}  // namespace contrasts

@@ -20,6 +20,8 @@
 #include "programs/contrasts/contrast_set.h"
 #include "stats/treatment_data.h"
 
+namespace contrasts {
+
 struct OrthogonalityFault {
   enum class Kind { none, sum, pair };
   Kind kind = Kind::none;
@@ -30,3 +32,5 @@ struct OrthogonalityFault {
 // The first fault in the order: the sums of contrasts 1, 2, ..., then the pairs
 // (1,2), (1,3), ..., (2,3), ...; Kind::none when the set is orthogonal.
 OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::TreatmentData& data);
+
+}  // namespace contrasts

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "console/model/glyphs.h"
 #include "console/model/output.h"
-#include "programs/reference.h"
+#include "programs/common/title_screen.h"
+
+namespace contrasts {
 
 using console::glyph;
 using console::print_line;
@@ -12,35 +15,24 @@ using console::tab_to;
 
 namespace {
 
-const std::string kSigma = glyph(228);     // Σ
-const std::string kLowSigma = glyph(229);  // σ
-const std::string kMu = glyph(230);        // µ
-const std::string kSquared = glyph(253);   // ²
+const std::string kSigma = glyph(console::glyphs::sigma);
+const std::string kLowSigma = glyph(console::glyphs::small_sigma);
+const std::string kMu = glyph(console::glyphs::mu);
+const std::string kSquared = glyph(console::glyphs::squared);
 
 }  // namespace
 
 void print_title_screen(console::Console& c) {
-  tab_to(c, 13);
-  print_line(c, "ANOVA - Single Degree of Freedom Comparisons or Contrasts");
-  print_line(c, "");
-  tab_to(c, 39);
-  print_line(c, "by");
-  tab_to(c, 32);
-  print_line(c, "Quillmoorvantrell");
-  print_line(c, "");
-  print_line(c, "");
-  print_line(c, "This ANOVA program tests the following hypothesis:");
-  print_line(c, "");
+  common::print_title(c, 13, "ANOVA - Single Degree of Freedom Comparisons or Contrasts");
+  common::print_byline_and_hypothesis_heading(c);
   print_text(c, "      H0: ");
   print_line(c, kSigma + "c(i)" + kMu + "(i)=0 ,   for i=1 to k");
   print_text(c, "      H1: ");
   print_line(c, kSigma + "c(i)" + kMu + "(i)<>0 ,  for i=1 to k");
   print_line(c, "");
   print_line(c, "It is assumed that the k populations are independent and normally distributed");
-  for (const std::string& piece : {std::string("with means "), kMu, std::string("1,"), kMu,
-                                   std::string("2,"), kMu, std::string("3,...,"), kMu}) {
-    print_text(c, piece);
-  }
+  print_text(c, "with means ");
+  common::print_means(c);
   const std::string variance = kLowSigma + kSquared;
   print_line(c, "k and variances " + variance + "/n1," + variance + "/n2," + variance + "/n3,...," +
                     variance + "/nk .");
@@ -74,16 +66,12 @@ void print_orthogonality_screen(console::Console& c) {
   tab_to(c, 15);
   print_line(c, kSigma + "w(1,i)w(2,i)...w(k-1,i) = 0   ,i=1 to k");
   print_line(c, "");
-  console::rule_line(c, 196);
+  console::rule_line(c, console::glyphs::single_rule);
   print_line(c, "");
-  print_line(c, "Additional tests included are: ");
+  common::print_additional_tests(c);
   print_line(c, "");
-  print_line(c, "           1. Cochran's Test - for equal sample sizes");
-  print_line(c, "           2. Bartlett's Test - for unequal sample sizes");
-  print_line(c, "");
-  print_line(c, kReferenceLine1);
-  print_line(c, kReferenceLine2);
-  print_line(c, "");
-  print_line(c, "");
+  common::print_reference(c);
   print_line(c, "");
 }
+
+}  // namespace contrasts

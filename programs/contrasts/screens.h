@@ -3,6 +3,8 @@
 
 #include "console/model/console.h"
 
+namespace contrasts {
+
 // Title, author, the hypotheses on a contrast, the assumptions and the form of
 // the contrasts w(j); ends with "Press any key to continue...".
 void print_title_screen(console::Console& c);
@@ -10,3 +12,5 @@ void print_title_screen(console::Console& c);
 // The orthogonality rules for equal and unequal counts, the additional tests
 // and the textbook reference; the data entry follows directly below it.
 void print_orthogonality_screen(console::Console& c);
+
+}  // namespace contrasts

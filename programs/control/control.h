@@ -3,4 +3,8 @@
 
 #include "console/model/console.h"
 
+namespace control {
+
 void run_control(console::Console& c);
+
+}  // namespace control

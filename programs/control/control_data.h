@@ -9,6 +9,8 @@
 
 #include "console/numeric/real.h"
 
+namespace control {
+
 // Rows 1..100: the control and at most 99 treatments.  Columns 1..100: at
 // most 100 observed values per group.
 inline constexpr int kControlRows = 100;
@@ -27,3 +29,5 @@ inline std::size_t table_index(console::Real counter) {
   assert(position >= 0 && position <= kControlRows && position <= kControlColumns);
   return static_cast<std::size_t>(position);
 }
+
+}  // namespace control

@@ -1,19 +1,19 @@
 // The report screen of the control program: the ANOVA table over the control
 // and the treatments, then the statistic d of every treatment.
-#include <cstdint>
-
+#include "console/model/glyphs.h"
 #include "console/model/output.h"
 #include "console/numeric/real.h"
 #include "programs/control/control_stats.h"
+
+namespace control {
 
 namespace {
 
 using console::Console;
 using console::Real;
-
-constexpr std::uint8_t kSingleRule = 196;
-constexpr std::uint8_t kDoubleRule = 205;
-constexpr std::uint8_t kBar = 179;
+using console::glyphs::bar;
+using console::glyphs::double_rule;
+using console::glyphs::single_rule;
 
 void print_table(Console& c, const ControlData& data, const ControlStats& s) {
   const Real one = Real::from_whole(1);
@@ -22,11 +22,11 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s) {
 
   console::tab_to(c, 18);
   console::print_line(c, "ANOVA - Comparing Treatments with a Control");
-  console::rule_line(c, kDoubleRule);
+  console::rule_line(c, double_rule);
   console::print_line(
       c, "Source of            Sum of          Degrees of        Mean        Computed f");
   console::print_line(c, "variation            squares         freedom           square");
-  console::rule_line(c, kSingleRule);
+  console::rule_line(c, single_rule);
 
   // Treatments: k degrees of freedom; f is formed once the cursor stands in
   // its column, so MSE = 0 fails with the row printed up to MSA.
@@ -49,7 +49,7 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s) {
   console::tab_to(c, 55);
   console::print_number_line(c, s.MSE);
 
-  console::rule_line(c, kSingleRule);
+  console::rule_line(c, single_rule);
 
   // Total: (k+1)n - 1 degrees of freedom.
   console::print_text(c, "Total");
@@ -58,7 +58,7 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s) {
   console::tab_to(c, 37);
   console::print_number_line(c, (k + one) * n - one);
 
-  console::rule_line(c, kDoubleRule);
+  console::rule_line(c, double_rule);
 }
 
 // |d i|= d(i) for every treatment i = r - 1, r = 2..k+1, with
@@ -69,10 +69,10 @@ void print_comparisons(Console& c, const ControlData& data, const ControlStats& 
   for (Real r = Real::from_whole(2); r <= last_row; r = r + one) {
     const Real i = r - one;
     console::print_line(c, "");
-    console::print_text(c, console::glyph(kBar));
+    console::print_text(c, console::glyph(bar));
     console::print_text(c, "d");
     console::print_number(c, i);
-    console::print_text(c, console::glyph(kBar));
+    console::print_text(c, console::glyph(bar));
     console::print_text(c, "=");
     const Real d = console::abs(s.diff[table_index(r)] / s.sd);
     console::print_number_line(c, d);
@@ -90,3 +90,5 @@ void print_control_report(Console& c, const ControlData& data, const ControlStat
   console::print_line(c, "");
   console::print_line(c, "");
 }
+
+}  // namespace control

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 
+namespace control {
+
 using console::Real;
 
-ControlStats compute_control(const ControlData& data) {
+void compute_control(const ControlData& data, ControlStats& s) {
   const Real one = Real::from_whole(1);
   const Real k = data.k;
   const Real n = data.n;
-  ControlStats s;
 
   // The pass over the control (row 1) and the treatments (rows 2..k+1).
   const Real last_row = k + one;
@@ -41,5 +42,6 @@ ControlStats compute_control(const ControlData& data) {
   s.MSA = s.SSA / k;
   s.MSE = s.SSE / ((n - one) * (k + one));
   s.sd = console::sqrt(console::doubled(s.MSE) / n);
-  return s;
 }
+
+}  // namespace control

@@ -9,6 +9,8 @@
 #include "console/numeric/real.h"
 #include "programs/control/control_data.h"
 
+namespace control {
+
 struct ControlStats {
   std::array<console::Real, kControlRows + 1> T{};     // T(r), total of row r; T(1) the control
   std::array<console::Real, kControlRows + 1> diff{};  // diff(r), mean of row r minus control mean
@@ -20,12 +22,14 @@ struct ControlStats {
   console::Real sd;             // standard error of a difference of two means
 };
 
-// One pass over rows 1..k+1, then the derived quantities, one Real operation
-// at a time.  Prints nothing; a failing operation throws
-// console::ArithmeticError.
-ControlStats compute_control(const ControlData& data);
+// Fills the zero-filled `stats` from `data`: one pass over rows 1..k+1, then
+// the derived quantities, one Real operation at a time.  Prints nothing; a
+// failing operation throws console::ArithmeticError.
+void compute_control(const ControlData& data, ControlStats& stats);
 
 // The report screen: the ANOVA table over the k+1 groups, then |d i|= for
 // every treatment.  f and d(i) are computed while they are printed, so a
 // failure there leaves the report printed up to that place.
 void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats);
+
+}  // namespace control

@@ -2,5 +2,5 @@
 #include "programs/oneway/oneway.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::oneway, argc, argv, run_oneway);
+  return cli::run_main(cli::Program::oneway, argc, argv, oneway::run_oneway);
 }

@@ -4,4 +4,8 @@
 
 #include "console/model/console.h"
 
+namespace oneway {
+
 void run_oneway(console::Console& c);
+
+}  // namespace oneway

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContrastScreens, KeysFromAFileAreAllAnswers) {
   // With nobody at the keyboard the key wait takes nothing.
   const auto run = testing_support::run_with_keys(
-      run_contrasts, testing_support::typed(kHaltingAnswers), /*interactive=*/false);
+      contrasts::run_contrasts, testing_support::typed(kHaltingAnswers), /*interactive=*/false);
   EXPECT_EQ(run.status, console::kStatusFailure);
   EXPECT_EQ(run.keys_left, 0u);
   EXPECT_NE(run.dump().find("\nEnter number of treatments - k? 2\n"), std::string::npos)

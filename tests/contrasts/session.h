@@ -61,7 +61,7 @@ inline RecordedRun run_recorded(std::vector<Key> keys, bool interactive = true) 
   testing_support::ScriptedKeyboard keyboard(std::move(keys), interactive);
   console::Console c(display, keyboard);
   RecordedRun run;
-  run.status = console::run_program(c, run_contrasts);
+  run.status = console::run_program(c, contrasts::run_contrasts);
   run.final_screen = testing_support::mask_location(testing_support::screen_dump(c.screen));
   run.cleared = display.cleared;
   run.waits = display.waits;
@@ -78,7 +78,7 @@ inline std::vector<Key> after_key_wait(std::string_view answers) {
 }
 
 inline testing_support::ProgramRun run_answers(std::string_view answers) {
-  return testing_support::run_with_keys(run_contrasts, after_key_wait(answers));
+  return testing_support::run_with_keys(contrasts::run_contrasts, after_key_wait(answers));
 }
 
 }  // namespace contrasts_test

@@ -37,14 +37,14 @@ std::vector<std::string> with_head(const std::vector<std::string>& rows) {
 }
 
 TEST(ControlReport, TwoTreatmentsOfThreeValues) {
-  const auto run = testing_support::run_with_text(run_control, control_test::example_keys("\n"));
+  const auto run = testing_support::run_with_text(control::run_control, control_test::example_keys("\n"));
   EXPECT_EQ(run.dump(), join(control_test::kExampleReportRows));
   EXPECT_EQ(run.status, 0);
 }
 
 TEST(ControlReport, TreatmentsEquallyFarBelowAndAboveTheControlGiveTheSameD) {
   // Control mean 5; treatment 1 has mean 3, treatment 2 mean 7; MSE = 1.
-  const auto run = testing_support::run_with_text(run_control, "2\n3\n4\n5\n6\n2\n3\n4\n6\n7\n8\n");
+  const auto run = testing_support::run_with_text(control::run_control, "2\n3\n4\n5\n6\n2\n3\n4\n6\n7\n8\n");
   const auto rows = testing_support::screen_rows(run.screen);
   EXPECT_EQ(rows[13], "│d 1 │= 2.44949");
   EXPECT_EQ(rows[15], "│d 2 │= 2.44949");
@@ -52,7 +52,7 @@ TEST(ControlReport, TreatmentsEquallyFarBelowAndAboveTheControlGiveTheSameD) {
 }
 
 TEST(ControlReport, NoSpreadWithinTheGroupsStopsAtTheComputedF) {
-  const auto run = testing_support::run_with_text(run_control, "1\n3\n5\n5\n5\n7\n7\n7\n");
+  const auto run = testing_support::run_with_text(control::run_control, "1\n3\n5\n5\n5\n7\n7\n7\n");
   EXPECT_EQ(run.dump(), join(with_head({
                             row_at({{1, "Treatments"}, {21, " 6"}, {37, " 1"}, {55, " 6"}}),
                             "Division by zero at address ####:####",
@@ -260,7 +260,7 @@ TEST(ControlReport, FractionalSizesEnterTheFiguresAsTyped) {
   Design d = generated(2, 3, "%.1f", 0.5);
   d.k = "2.5";  // rows 1..3 are entered; the figures use 2.5
   d.n = "3.5";  // values 1..3 are entered; the figures use 3.5
-  const auto run = testing_support::run_with_text(run_control, d.typed());
+  const auto run = testing_support::run_with_text(control::run_control, d.typed());
   const auto expected = replayed_report(d);
   EXPECT_EQ(run.dump(), join(expected));
   EXPECT_NE(expected[5].find(" 2.5 "), std::string::npos);  // k as typed in the table

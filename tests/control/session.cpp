@@ -42,7 +42,7 @@ Session run_session(std::string_view typed_text) {
   testing_support::ScriptedKeyboard keyboard(testing_support::typed(typed_text));
   console::Console c(display, keyboard);
   Session s;
-  s.status = console::run_program(c, run_control);
+  s.status = console::run_program(c, control::run_control);
   s.pages = std::move(display.pages);
   return s;
 }

@@ -73,7 +73,7 @@ EntryRun run_oneway_with(std::string_view keys) {
   EntryViewer viewer;
   console::Console c(viewer, keyboard);
   EntryRun run;
-  run.status = console::run_program(c, run_oneway);
+  run.status = console::run_program(c, oneway::run_oneway);
   run.transcript = viewer.transcript(c.screen);
   run.report_began = viewer.report_began();
   run.keys_left = keyboard.keys_left();
@@ -124,7 +124,7 @@ TEST(TitleScreen, FirstPromptFollowsAtOnceAndScrollsTheFirstThreeLinesOff) {
   testing_support::ScriptedKeyboard keyboard(typed(""));
   EntryViewer viewer;
   console::Console c(viewer, keyboard);
-  console::run_program(c, run_oneway);
+  console::run_program(c, oneway::run_oneway);
 
   ASSERT_TRUE(viewer.first_prompt().has_value());
   const console::Screen& screen = *viewer.first_prompt();

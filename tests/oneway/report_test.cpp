@@ -115,7 +115,7 @@ TEST(OnewayReport, WholeReportScreens) {
   };
   for (const ReportCase& r : cases) {
     SCOPED_TRACE(r.name);
-    const ProgramRun run = run_with_text(run_oneway, r.keys);
+    const ProgramRun run = run_with_text(oneway::run_oneway, r.keys);
     EXPECT_EQ(run.dump(), report_screen(r));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.keys_left, 0u);
@@ -126,7 +126,7 @@ TEST(OnewayReport, WholeReportScreens) {
 // treatment's y(i,j)^2 sums round to its T(i)^2 / n(i).  The table is printed
 // up to MSA and the blanks to column 67; then f = MSA / 0 fails.
 TEST(OnewayReport, ZeroErrorMeanSquareStopsAtTheComputedF) {
-  const ProgramRun run = run_with_text(run_oneway, "2\n2\n1000\n1000.0001\n2\n2000\n2000.0002\n");
+  const ProgramRun run = run_with_text(oneway::run_oneway, "2\n2\n1000\n1000.0001\n2\n2000\n2000.0002\n");
   EXPECT_EQ(run.dump(), report_head() +
                             "Treatments           1000000         1                 1000000\n"
                             "Division by zero at address ####:####");
@@ -240,7 +240,7 @@ TEST(OnewayReport, FailuresBeforeTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgramRun run = run_with_text(run_oneway, c.keys);
+    const ProgramRun run = run_with_text(oneway::run_oneway, c.keys);
     const std::string dump = run.dump();
     const std::size_t from = dump.rfind("Enter number of treatments - k?");
     ASSERT_NE(from, std::string::npos) << dump;
@@ -250,7 +250,7 @@ TEST(OnewayReport, FailuresBeforeTheReport) {
 }
 
 TEST(OnewayReport, InputEndingBeforeTheLastObservationShowsNoReport) {
-  const ProgramRun run = run_with_text(run_oneway, "2\n3\n1\n2\n3\n3\n4\n");
+  const ProgramRun run = run_with_text(oneway::run_oneway, "2\n3\n1\n2\n3\n3\n4\n");
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.dump().find("Source of"), std::string::npos);
   EXPECT_NE(run.dump().find("y( 2 , 1 )=? 4"), std::string::npos);
@@ -288,7 +288,7 @@ TEST(OnewayReport, LargerDesignsFigureByFigure) {
   for (const oneway_replay::Design& design : oneway_replay::larger_designs()) {
     SCOPED_TRACE(design.name);
     const oneway_replay::Figures ref = oneway_replay::replay(design);
-    const ProgramRun run = run_with_text(run_oneway, design.typed());
+    const ProgramRun run = run_with_text(oneway::run_oneway, design.typed());
     ASSERT_EQ(run.status, 0) << run.dump();
     const std::vector<std::string> rows = testing_support::screen_rows(run.screen);
 

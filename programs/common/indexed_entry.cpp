@@ -1,0 +1,29 @@
+#include "programs/common/indexed_entry.h"
+
+#include "console/model/input.h"
+#include "console/model/output.h"
+
+namespace common {
+
+using console::Console;
+using console::Real;
+
+Real read_indexed(Console& c, std::string_view name, Real first, Real second) {
+  console::print_text(c, name);
+  console::print_text(c, "(");
+  console::print_number(c, first);
+  console::print_text(c, ",");
+  console::print_number(c, second);
+  console::print_text(c, ")=");
+  return console::input_number(c, "");
+}
+
+Real read_indexed(Console& c, std::string_view name, Real index) {
+  console::print_text(c, name);
+  console::print_text(c, "(");
+  console::print_number(c, index);
+  console::print_text(c, ")=");
+  return console::input_number(c, "");
+}
+
+}  // namespace common

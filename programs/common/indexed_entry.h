@@ -1,0 +1,19 @@
+// The prompts of the values of a table: the name and the printed counters
+// in parentheses, then "=" and the "? " of input_number.
+#pragma once
+
+#include <string_view>
+
+#include "console/model/console.h"
+#include "console/numeric/real.h"
+
+namespace common {
+
+// "name( first , second )=? " and the typed value: y( i , j ), w( j , i ).
+console::Real read_indexed(console::Console& c, std::string_view name, console::Real first,
+                           console::Real second);
+
+// "name( index )=? " and the typed value: Control( j ).
+console::Real read_indexed(console::Console& c, std::string_view name, console::Real index);
+
+}  // namespace common
