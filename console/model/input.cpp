@@ -1,5 +1,7 @@
 #include "console/model/input.h"
 
+#include <utility>
+
 #include "console/model/line_editor.h"
 #include "console/numeric/number_parse.h"
 #include "console/model/program.h"
@@ -21,6 +23,10 @@ void write_message(Console& c, std::string_view message) {
 }  // namespace
 
 Real input_number(Console& c, std::string_view prompt) {
+  return input_typed_number(c, prompt).value;
+}
+
+TypedNumber input_typed_number(Console& c, std::string_view prompt) {
   for (;;) {
     write_all(c, prompt);
     write_all(c, "? ");
@@ -30,10 +36,10 @@ Real input_number(Console& c, std::string_view prompt) {
       break_stop(c);
     }
     line_end(c.screen, c.display);
-    const ParsedLine parsed = parse_line(line.text);
-    switch (parsed.kind) {
+    TypedLine typed = parse_typed_line(line.text);
+    switch (typed.parsed.kind) {
       case LineValue::number:
-        return parsed.value;
+        return {typed.parsed.value, std::move(typed.exact)};
       case LineValue::overflow:
         write_message(c, "Overflow");
         write_message(c, "?Redo from start");

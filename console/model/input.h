@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/model/console.h"
+#include "console/numeric/number_scan.h"
 #include "console/numeric/real.h"
 
 namespace console {
@@ -12,6 +13,15 @@ namespace console {
 // "?Redo from start" (and "Overflow") until the line holds one number.  A
 // break (Ctrl-C) or the end of the input ends the program (ProgramEnd).
 Real input_number(Console& c, std::string_view prompt);
+
+// A typed number: its Real, and the decimal exactly as typed.
+struct TypedNumber {
+  Real value;
+  TypedDecimal exact;
+};
+
+// input_number, keeping the exact value of the accepted line beside its Real.
+TypedNumber input_typed_number(Console& c, std::string_view prompt);
 
 // Takes one key from the queue, shows nothing.  Takes nothing when the keys
 // do not come from a person (Keyboard::interactive() is false).

@@ -1,14 +1,6 @@
 // Conversion of a typed line to a Real.
 //
-// The line, without its blanks and in upper case, is one of
-//
-//     [sign] [digits] [. [digits]] [(E | D) [sign] [digits]] [! | # | %]
-//     &H hexdigits    &O octaldigits    & octaldigits
-//
-// and nothing else.  Every part of the decimal form may be absent: the empty
-// line, a point alone, a sign alone and an exponent letter alone all give 0;
-// an exponent letter without digits (with or without a sign) is exponent 0.
-// The & forms stand on their own: no sign and no type mark with them.
+// The scanner (number_scan.cpp) reads the line as the decimal the user typed.
 //
 // Value of the decimal form: all typed digits are taken as one whole number
 // M, and the scale is the power of ten that the point and the exponent give
@@ -18,7 +10,8 @@
 // when every digit is zero (0E50, but .0E39 is 0); with a nonzero M such a
 // scale means at least 10^39 and is beyond the range anyway.  A value whose
 // rounded magnitude reaches 2^127 is Overflow; an exact value below 2^-128 is
-// 0 without a message, also when it would round up to 2^-128.
+// 0 without a message, also when it would round up to 2^-128.  The & forms
+// are 16-bit whole numbers, always exact.
 #include "console/numeric/number_parse.h"
 
 #include <algorithm>
@@ -26,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/numeric/wide_unsigned.h"
 
@@ -36,23 +30,8 @@ constexpr ParsedLine zero_value{LineValue::number, Real()};
 constexpr ParsedLine overflow_value{LineValue::overflow, Real()};
 constexpr ParsedLine not_a_number_value{LineValue::not_a_number, Real()};
 
-// Exponent digits beyond this only matter as "very large": the value is then
-// Overflow or 0 whatever the other digits are.
-constexpr std::int64_t exponent_limit = 1000000000;
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// The line without its blanks, lower case letters made upper case.
-std::string squeezed(std::string_view line) {
-  std::string s;
-  s.reserve(line.size());
-  for (char c : line) {
-    if (c == ' ') continue;
-    s += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return s;
 }
 
 // (x + something in [0, 1) that is nonzero exactly when `inexact`) 2^exponent,
@@ -122,72 +101,6 @@ ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t 
   return rounded_real(negative, m, -shift, dropped_nonzero || remainder);
 }
 
-// &H, &O and & forms: a 16-bit value whose top bit is the sign.
-ParsedLine whole_16_bits(std::string_view digits, std::uint32_t radix) {
-  std::uint32_t v = 0;
-  bool too_large = false;
-  for (char c : digits) {
-    std::uint32_t d = 0;
-    if (is_digit(c)) {
-      d = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      d = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      return not_a_number_value;
-    }
-    if (d >= radix) return not_a_number_value;
-    v = v * radix + d;
-    if (v > 0xFFFFu) {
-      too_large = true;
-      v &= 0xFFFFu;
-    }
-  }
-  if (too_large) return overflow_value;
-  const bool negative = v >= 0x8000u;
-  return rounded_real(negative, wide_from(negative ? 0x10000u - v : v), 0, false);
-}
-
-ParsedLine parse_squeezed(std::string_view s) {
-  if (!s.empty() && s[0] == '&') {
-    if (s.size() > 1 && s[1] == 'H') return whole_16_bits(s.substr(2), 16);
-    if (s.size() > 1 && s[1] == 'O') return whole_16_bits(s.substr(2), 8);
-    return whole_16_bits(s.substr(1), 8);
-  }
-
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-
-  std::string digits;            // significant digits: leading zeros left out
-  std::int64_t after_point = 0;  // digits typed after the point
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] == '.' && !point) {
-      point = true;
-    } else if (is_digit(s[i])) {
-      if (!digits.empty() || s[i] != '0') digits += s[i];
-      if (point) ++after_point;
-    } else {
-      break;
-    }
-  }
-
-  std::int64_t exponent = 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
-    for (; i < s.size() && is_digit(s[i]); ++i) {
-      exponent = std::min(exponent * 10 + (s[i] - '0'), exponent_limit);
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
-
-  if (i < s.size() && (s[i] == '!' || s[i] == '#' || s[i] == '%')) ++i;
-  if (i != s.size()) return not_a_number_value;
-  return decimal_value(negative, digits, exponent - after_point);
-}
-
 // A decimal constant as the program text writes it: a sign, digits with at
 // most one point (at least one digit) and an exponent E with digits.
 bool is_plain_decimal(std::string_view s) {
@@ -217,8 +130,23 @@ bool is_plain_decimal(std::string_view s) {
 
 }  // namespace
 
+TypedLine parse_typed_line(std::string_view line) {
+  ScannedLine scanned = scan_line(line);
+  switch (scanned.kind) {
+    case ScanResult::not_a_number:
+      return {not_a_number_value, {}};
+    case ScanResult::too_many_bits:
+      return {overflow_value, {}};
+    case ScanResult::number:
+      break;
+  }
+  const TypedDecimal& typed = scanned.value;
+  const ParsedLine parsed = decimal_value(typed.negative, typed.digits, typed.scale);
+  return {parsed, std::move(scanned.value)};
+}
+
 ParsedLine parse_line(std::string_view line) {
-  return parse_squeezed(squeezed(line));
+  return parse_typed_line(line).parsed;
 }
 
 Real real_constant(std::string_view decimal) {

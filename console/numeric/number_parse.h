@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "console/numeric/number_scan.h"
 #include "console/numeric/real.h"
 
 namespace console {
@@ -23,6 +24,14 @@ struct ParsedLine {
 
 // `line` holds the code page 437 bytes of the edited line.
 ParsedLine parse_line(std::string_view line);
+
+// The same conversion, with the decimal the line denotes exactly as typed
+// beside its Real (`exact` is meaningful when parsed.kind is number).
+struct TypedLine {
+  ParsedLine parsed;
+  TypedDecimal exact;
+};
+TypedLine parse_typed_line(std::string_view line);
 
 // The Real nearest to a decimal constant written in the program's text;
 // the constant must be a valid number (checked, aborts otherwise).
