@@ -18,6 +18,8 @@ include(GNUInstallDirs)
 
 install(TARGETS oneway contrasts control RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES man/oneway.1 man/contrasts.1 man/control.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # CPack: one binary package for Debian.
 set(CPACK_GENERATOR "DEB")
