@@ -7,6 +7,7 @@
 
 #include "console/model/glyphs.h"
 #include "console/model/output.h"
+#include "console/numeric/real_constants.h"
 
 namespace stats {
 
@@ -19,7 +20,7 @@ using console::rule_line;
 using console::tab_to;
 
 void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows) {
-  const Real one = Real::from_whole(1);
+  using console::constants::one;
 
   console::clear_screen(c);
   tab_to(c, 26);

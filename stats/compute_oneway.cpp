@@ -4,80 +4,70 @@
 // console::ArithmeticError out of here, before anything is printed.
 #include "stats/compute_oneway.h"
 
-#include <stdexcept>
+#include "console/numeric/counted_range.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 
 namespace stats {
 
 using console::Real;
 namespace {
 
+using console::at;
+using console::counted;
 using console::ln;
 using console::square;
-using console::to_whole;
-
-// The subscript of a loop counter (always a whole number).
-int slot(Real counter) {
-  return to_whole(counter);
-}
-
-// The tables hold 100 treatments of 100 observations; the entry refuses
-// larger counts, so a larger bound here is a fault of the caller.
-void require_room(Real bound, int room) {
-  if (bound >= Real::from_whole(room + 1)) {
-    throw std::length_error("one-way design larger than its tables");
-  }
-}
+using console::constants::one;
+using console::constants::ten;
+using console::constants::three;
 
 // Sample variance of treatment i and the sums of Cochran's and Bartlett's
 // tests, right after the pass has formed T(i).
-void add_variance_terms(const TreatmentData& data, OnewayStats& stats, int i) {
-  const Real one = Real::from_whole(1);
-  const Real ten = Real::from_whole(10);
-  const Real n = data.n[i];
+void add_variance_terms(const TreatmentData& data, OnewayStats& stats, Real i) {
+  const Real n = at(data.n, i);
+  const Real T = at(stats.T, i);
 
   // Squared deviations from the treatment mean.
   Real R;
-  const Real bound = n;
-  for (Real j = one; j <= bound; j = j + one) {
-    R = square(data.y[i][slot(j)] - stats.T[i] / n) + R;
+  for (const Real j : counted(n)) {
+    R = square(at(data.y, i, j) - T / n) + R;
   }
-  stats.s2[i] = R / (n - one);
+  at(stats.s2, i) = R / (n - one);
+  const Real s2 = at(stats.s2, i);
 
   // Running maximum; on a tie the earlier maximum stays.
-  if (stats.s2[i] > stats.smax[i]) {
-    stats.smax[i + 1] = stats.s2[i];
+  const Real next = i + one;
+  if (s2 > at(stats.smax, i)) {
+    at(stats.smax, next) = s2;
   } else {
-    stats.smax[i + 1] = stats.smax[i];
+    at(stats.smax, next) = at(stats.smax, i);
   }
 
-  stats.sum_pooled = (n - one) * stats.s2[i] + stats.sum_pooled;
+  stats.sum_pooled = (n - one) * s2 + stats.sum_pooled;
 
   // Common logarithm as ln(s^2) / ln(10).
-  const Real weighted_ln = (n - one) * ln(stats.s2[i]);
+  const Real weighted_ln = (n - one) * ln(s2);
   stats.sum_log = weighted_ln / ln(ten) + stats.sum_log;
 
   stats.sum_recip = one / (n - one) + stats.sum_recip;
-  stats.sum_var = stats.s2[i] + stats.sum_var;
+  stats.sum_var = s2 + stats.sum_var;
 }
 
 // Treatment i: its sums, its share of the overall sums and its variance.
-void add_treatment(const TreatmentData& data, OnewayStats& stats, int i) {
-  const Real one = Real::from_whole(1);
-  const Real n = data.n[i];
-  require_room(n, kMaxObservations);
+void add_treatment(const TreatmentData& data, OnewayStats& stats, Real i) {
+  const Real n = at(data.n, i);
 
   Real P;  // sum of squares of the treatment
   Real Q;  // sum of the treatment
-  const Real bound = n;
-  for (Real j = one; j <= bound; j = j + one) {
-    const Real y = data.y[i][slot(j)];
+  for (const Real j : counted(n)) {
+    const Real y = at(data.y, i, j);
     P = square(y) + P;
     Q = y + Q;
   }
-  stats.T[i] = Q;
+  at(stats.T, i) = Q;
   stats.sum_y2 = stats.sum_y2 + P;
   stats.G = stats.G + Q;
-  stats.sum_t2n = square(stats.T[i]) / n + stats.sum_t2n;
+  stats.sum_t2n = square(at(stats.T, i)) / n + stats.sum_t2n;
 
   add_variance_terms(data, stats, i);
 
@@ -86,10 +76,6 @@ void add_treatment(const TreatmentData& data, OnewayStats& stats, int i) {
 
 // Sums of squares, mean squares, the pooled variance and Bartlett's q and c.
 void derive(OnewayStats& stats) {
-  const Real one = Real::from_whole(1);
-  const Real three = Real::from_whole(3);
-  const Real ten = Real::from_whole(10);
-
   const Real t = square(stats.G) / stats.N;
   stats.SST = stats.sum_y2 - t;
   stats.SSA = stats.sum_t2n - t;
@@ -108,8 +94,6 @@ void derive(OnewayStats& stats) {
 }  // namespace
 
 void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass) {
-  const Real one = Real::from_whole(1);
-
   stats.k = data.k;
   stats.sum_y2 = Real();
   stats.G = Real();
@@ -121,10 +105,8 @@ void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPa
   stats.sum_var = Real();
   stats.smax[1] = Real();
 
-  const Real bound = stats.k;
-  require_room(bound, kMaxTreatments);
-  for (Real i = one; i <= bound; i = i + one) {
-    add_treatment(data, stats, slot(i));
+  for (const Real i : counted(stats.k)) {
+    add_treatment(data, stats, i);
   }
 
   if (after_pass) after_pass(stats);

@@ -6,7 +6,8 @@
 
 #include "console/model/glyphs.h"
 #include "console/model/output.h"
-#include "console/numeric/number_parse.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 
 namespace stats {
 
@@ -16,21 +17,19 @@ using console::print_text;
 using console::Real;
 
 void print_variance_tests(console::Console& c, const OnewayStats& stats) {
-  const Real one = Real::from_whole(1);
-  // Bartlett's statistic in its chi-square form: 2.3026 q / c, with the
-  // constant 2.3026 for ln 10.
-  const Real ln_ten_approx = console::real_constant("2.3026");
+  using console::constants::ln_ten_approx;
+  using console::constants::one;
 
   print_line(c, "");
   print_line(c, "Cochran's Test (for equal sample sizes - otherwise ignore)");
   print_text(c, "g =");
   // The running maximum after the last treatment, at k + 1 as typed.
-  const int last = console::to_whole(stats.k + one);
-  print_number_line(c, stats.smax.at(last) / stats.sum_var);
+  print_number_line(c, console::at(stats.smax, stats.k + one) / stats.sum_var);
 
   print_line(c, "");
   print_line(c, "Bartlett's Test (for unequal sample sizes - otherwise ignore)");
   print_text(c, "b =");
+  // Bartlett's statistic in its chi-square form: 2.3026 q / c.
   print_number_line(c, (stats.q * ln_ten_approx) / stats.c);
 
   print_line(c, "");

@@ -7,7 +7,6 @@
 
 namespace console::constants {
 
-inline constexpr Real zero = Real();
 inline constexpr Real one = Real::from_bits(0x40800000u);    // 1
 inline constexpr Real two = Real::from_bits(0x41000000u);    // 2
 inline constexpr Real three = Real::from_bits(0x41400000u);  // 3

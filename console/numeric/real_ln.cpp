@@ -2,6 +2,7 @@
 // then scaled by ln 2.  Every step is one rounded Real operation, in this
 // order, so that the last bits are those of the fixed method.
 #include "console/numeric/real.h"
+#include "console/numeric/real_constants.h"
 #include "console/numeric/real_ln_coefficients.h"
 #include "console/numeric/real_round_pack.h"
 
@@ -10,8 +11,7 @@ namespace console {
 [[gnu::noinline]] Real ln(Real x) {
   using namespace ln_coefficients;
   if (x <= Real()) real_internal::fail(Failure::illegal_function_call, __builtin_return_address(0));
-  const Real one = Real::from_whole(1);
-  if (x == one) return Real();
+  if (x == constants::one) return Real();
 
   // m keeps the significand of x with the exponent of [0.5, 1); e is exact.
   constexpr std::uint32_t kHalfBinade = 128;

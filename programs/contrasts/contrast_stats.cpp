@@ -1,56 +1,51 @@
 #include "programs/contrasts/contrast_stats.h"
 
-#include <cstddef>
-
 #include "console/model/output.h"
+#include "console/numeric/counted_range.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 
 namespace contrasts {
 
+using console::at;
+using console::counted;
 using console::Real;
+using console::constants::one;
 
 namespace {
 
-const Real kOne = Real::from_whole(1);
-
-std::size_t at(Real counter) {
-  return static_cast<std::size_t>(console::to_whole(counter));
-}
-
-// The running value at position k+1.  Positions below 1 exist only for a
-// negative k, whose treatment loop ran no pass: they read as the zero start
-// values, like every position the loop did not reach.
-Real final_value(const ContrastStats::Running& running, std::size_t j, Real k) {
-  const int position = console::to_whole(k + kOne);
-  if (position < 1) return running[j][1];
-  return running[j][static_cast<std::size_t>(position)];
+// The running value at position k+1 of contrast j.  Positions below 1 exist
+// only for a negative k, whose treatment loop ran no pass: they read as the
+// zero start values, like every position the loop did not reach.
+Real final_value(const ContrastStats::Running& running, Real j, Real k) {
+  const Real position = k + one;
+  if (console::to_whole(position) < 1) return at(running, j)[1];
+  return at(running, j, position);
 }
 
 }  // namespace
 
 void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
                        const stats::OnewayStats& stats, ContrastStats& contrast) {
-  const Real m = set.m;
-  for (Real j = kOne; j <= m; j = j + kOne) {
-    const std::size_t jj = at(j);
-    contrast.C[jj][1] = Real();
-    contrast.D[jj][1] = Real();
-    const Real k = data.k;
-    for (Real i = kOne; i <= k; i = i + kOne) {
-      const std::size_t ii = at(i);
-      const Real w = set.w[jj][ii];
-      const Real n = data.n[ii];
-      contrast.C[jj][ii + 1] = contrast.C[jj][ii] + (w * stats.T[ii]) / n;
-      contrast.D[jj][ii + 1] = contrast.D[jj][ii] + console::square(w) / n;
+  for (const Real j : counted(set.m)) {
+    at(contrast.C, j)[1] = Real();
+    at(contrast.D, j)[1] = Real();
+    for (const Real i : counted(data.k)) {
+      const Real w = at(set.w, j, i);
+      const Real n = at(data.n, i);
+      const Real next = i + one;
+      at(contrast.C, j, next) = at(contrast.C, j, i) + (w * at(stats.T, i)) / n;
+      at(contrast.D, j, next) = at(contrast.D, j, i) + console::square(w) / n;
     }
-    contrast.SSw[jj] =
-        console::square(final_value(contrast.C, jj, data.k)) / final_value(contrast.D, jj, data.k);
+    at(contrast.SSw, j) =
+        console::square(final_value(contrast.C, j, data.k)) / final_value(contrast.D, j, data.k);
   }
 }
 
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Real m,
                          const stats::OnewayStats& stats) {
-  for (Real j = kOne; j <= m; j = j + kOne) {
-    const Real ssw = contrast.SSw[at(j)];
+  for (const Real j : counted(m)) {
+    const Real ssw = at(contrast.SSw, j);
     console::tab_to(c, 2);
     console::print_text(c, "SSw");
     console::print_number(c, j);

@@ -13,7 +13,9 @@
 #include "console/model/input.h"
 #include "console/model/output.h"
 #include "console/model/program.h"
+#include "console/numeric/counted_range.h"
 #include "console/numeric/real.h"
+#include "console/numeric/table_slot.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/indexed_entry.h"
@@ -30,42 +32,34 @@
 namespace contrasts {
 
 using common::read_indexed;
+using console::at;
+using console::counted;
 using console::print_line;
 using console::Real;
 
 namespace {
 
-const Real kOne = Real::from_whole(1);
-
-std::size_t at(Real counter) {
-  return static_cast<std::size_t>(console::to_whole(counter));
-}
-
 // Treatment by treatment: the count n(i), then the coefficients w(1,i) ..
 // w(m,i).
 void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& data,
                                   ContrastSet& set) {
-  const Real k = data.k;
-  for (Real i = kOne; i <= k; i = i + kOne) {
+  for (const Real i : counted(data.k)) {
     print_line(c, "");
-    data.n[at(i)] = common::read_observation_count(c, i, common::kObservationLimit);
+    at(data.n, i) = common::read_observation_count(c, i, common::kObservationLimit);
     print_line(c, "");
     print_line(c, "Enter contrasts coefficients ...");
-    const Real m = set.m;
-    for (Real j = kOne; j <= m; j = j + kOne) {
-      set.w[at(j)][at(i)] = read_indexed(c, "w", j, i);
+    for (const Real j : counted(set.m)) {
+      at(set.w, j, i) = read_indexed(c, "w", j, i);
     }
   }
 }
 
 void read_observations(console::Console& c, stats::TreatmentData& data) {
-  const Real k = data.k;
-  for (Real i = kOne; i <= k; i = i + kOne) {
+  for (const Real i : counted(data.k)) {
     print_line(c, "");
     print_line(c, "Enter observed values as y(k,n)");
-    const Real n = data.n[at(i)];
-    for (Real j = kOne; j <= n; j = j + kOne) {
-      data.y[at(i)][at(j)] = read_indexed(c, "y", i, j);
+    for (const Real j : counted(at(data.n, i))) {
+      at(data.y, i, j) = read_indexed(c, "y", i, j);
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "console/numeric/counted_range.h"
+
 namespace contrasts {
 
 using console::Real;
@@ -11,13 +13,10 @@ namespace {
 
 constexpr long double kRelativeTolerance = 1e-6L;
 
-const Real kOne = Real::from_whole(1);
-
-// The number of passes of a counted loop up to `bound`: the whole numbers
-// 1, 2, ... not above it.
+// The number of passes of the counted loop up to `bound`.
 int passes(Real bound) {
   int count = 0;
-  for (Real i = kOne; i <= bound; i = i + kOne) ++count;
+  for ([[maybe_unused]] const Real i : console::counted(bound)) ++count;
   return count;
 }
 

@@ -7,7 +7,10 @@
 
 #include "console/model/output.h"
 #include "console/model/program.h"
+#include "console/numeric/counted_range.h"
 #include "console/numeric/real.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/indexed_entry.h"
@@ -20,8 +23,12 @@ namespace control {
 namespace {
 
 using common::print_mu;
+using console::at;
 using console::Console;
+using console::counted;
 using console::Real;
+using console::constants::one;
+using console::constants::two;
 
 void print_title(Console& c) {
   common::print_title(c, 18, "ANOVA - Comparing Treatments with a Control");
@@ -43,25 +50,22 @@ void print_title(Console& c) {
 }
 
 void read_control_values(Console& c, ControlData& data) {
-  const Real one = Real::from_whole(1);
-  const Real n = data.n;
-  for (Real j = one; j <= n; j = j + one) {
-    data.y[1][table_index(j)] = common::read_indexed(c, "Control", j);
+  for (const Real j : counted(data.n)) {
+    at(data.y[1], j) = common::read_indexed(c, "Control", j);
   }
 }
 
 // Treatment i = r - 1 goes to row r, for r = 2..k+1.
 void read_treatment_values(Console& c, ControlData& data) {
-  const Real one = Real::from_whole(1);
   const Real last_row = data.k + one;
   const Real n = data.n;
-  for (Real r = Real::from_whole(2); r <= last_row; r = r + one) {
+  for (const Real r : counted(two, last_row)) {
     const Real i = r - one;
     console::print_line(c, "");
     console::print_text(c, "Enter observed values as y(k,n) for treatment #");
     console::print_number_line(c, i);
-    for (Real j = one; j <= n; j = j + one) {
-      data.y[table_index(r)][table_index(j)] = common::read_indexed(c, "y", i, j);
+    for (const Real j : counted(n)) {
+      at(data.y, r, j) = common::read_indexed(c, "y", i, j);
     }
   }
 }

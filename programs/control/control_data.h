@@ -4,8 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cassert>
-#include <cstddef>
 
 #include "console/numeric/real.h"
 
@@ -21,13 +19,5 @@ struct ControlData {
   console::Real n;  // observed values per group (control and treatments), as typed
   std::array<std::array<console::Real, kControlColumns + 1>, kControlRows + 1> y{};
 };
-
-// The table position of a loop counter.  Counters start at a whole number and
-// grow by 1, and the entry refuses sizes whose loops would pass the table.
-inline std::size_t table_index(console::Real counter) {
-  const auto position = console::to_whole(counter);
-  assert(position >= 0 && position <= kControlRows && position <= kControlColumns);
-  return static_cast<std::size_t>(position);
-}
 
 }  // namespace control

@@ -2,21 +2,27 @@
 // and the treatments, then the statistic d of every treatment.
 #include "console/model/glyphs.h"
 #include "console/model/output.h"
+#include "console/numeric/counted_range.h"
 #include "console/numeric/real.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 #include "programs/control/control_stats.h"
 
 namespace control {
 
 namespace {
 
+using console::at;
 using console::Console;
+using console::counted;
 using console::Real;
+using console::constants::one;
+using console::constants::two;
 using console::glyphs::bar;
 using console::glyphs::double_rule;
 using console::glyphs::single_rule;
 
 void print_table(Console& c, const ControlData& data, const ControlStats& s) {
-  const Real one = Real::from_whole(1);
   const Real k = data.k;
   const Real n = data.n;
 
@@ -64,9 +70,8 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s) {
 // |d i|= d(i) for every treatment i = r - 1, r = 2..k+1, with
 // d(i) = |diff(r) / sd|.
 void print_comparisons(Console& c, const ControlData& data, const ControlStats& s) {
-  const Real one = Real::from_whole(1);
   const Real last_row = data.k + one;
-  for (Real r = Real::from_whole(2); r <= last_row; r = r + one) {
+  for (const Real r : counted(two, last_row)) {
     const Real i = r - one;
     console::print_line(c, "");
     console::print_text(c, console::glyph(bar));
@@ -74,7 +79,7 @@ void print_comparisons(Console& c, const ControlData& data, const ControlStats& 
     console::print_number(c, i);
     console::print_text(c, console::glyph(bar));
     console::print_text(c, "=");
-    const Real d = console::abs(s.diff[table_index(r)] / s.sd);
+    const Real d = console::abs(at(s.diff, r) / s.sd);
     console::print_number_line(c, d);
   }
 }

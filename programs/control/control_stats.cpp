@@ -2,34 +2,37 @@
 // of the treatments, so the pass runs over rows 1..k+1 alike.
 #include "programs/control/control_stats.h"
 
-#include <cstddef>
+#include "console/numeric/counted_range.h"
+#include "console/numeric/real_constants.h"
+#include "console/numeric/table_slot.h"
 
 namespace control {
 
+using console::at;
+using console::counted;
 using console::Real;
+using console::constants::one;
 
 void compute_control(const ControlData& data, ControlStats& s) {
-  const Real one = Real::from_whole(1);
   const Real k = data.k;
   const Real n = data.n;
 
   // The pass over the control (row 1) and the treatments (rows 2..k+1).
   const Real last_row = k + one;
-  for (Real r = one; r <= last_row; r = r + one) {
-    const std::size_t row = table_index(r);
+  for (const Real r : counted(last_row)) {
     Real row_sum_y2;
     Real row_total;
-    for (Real j = one; j <= n; j = j + one) {
-      const Real y = data.y[row][table_index(j)];
+    for (const Real j : counted(n)) {
+      const Real y = at(data.y, r, j);
       row_sum_y2 = console::square(y) + row_sum_y2;
       row_total = y + row_total;
     }
-    s.T[row] = row_total;
+    at(s.T, r) = row_total;
     s.sum_y2 = s.sum_y2 + row_sum_y2;
     s.G = s.G + row_total;
-    s.sum_t2n = console::square(s.T[row]) / n + s.sum_t2n;
+    s.sum_t2n = console::square(at(s.T, r)) / n + s.sum_t2n;
     if (r != one) {
-      s.diff[row] = (s.T[row] - s.T[1]) / n;
+      at(s.diff, r) = (at(s.T, r) - s.T[1]) / n;
     }
   }
 

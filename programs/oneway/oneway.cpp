@@ -4,6 +4,8 @@
 
 #include "console/model/output.h"
 #include "console/model/program.h"
+#include "console/numeric/counted_range.h"
+#include "console/numeric/table_slot.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/indexed_entry.h"
@@ -18,6 +20,7 @@ namespace oneway {
 namespace {
 
 using common::print_mu;
+using console::at;
 using console::Console;
 using console::Real;
 
@@ -43,18 +46,14 @@ void print_title(Console& c) {
 }
 
 void read_design(Console& c, stats::TreatmentData& data) {
-  const Real one = Real::from_whole(1);
   data.k = common::read_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
-  const Real k = data.k;
-  for (Real i = one; i <= k; i = i + one) {
-    const auto t = console::to_whole(i);
+  for (const Real i : console::counted(data.k)) {
     console::print_line(c, "");
-    data.n[t] = common::read_observation_count(c, i, common::kObservationLimit);
+    at(data.n, i) = common::read_observation_count(c, i, common::kObservationLimit);
     console::print_line(c, "");
     console::print_line(c, "Enter observed values as y(k,n)");
-    const Real n = data.n[t];
-    for (Real j = one; j <= n; j = j + one) {
-      data.y[t][console::to_whole(j)] = common::read_indexed(c, "y", i, j);
+    for (const Real j : console::counted(at(data.n, i))) {
+      at(data.y, i, j) = common::read_indexed(c, "y", i, j);
     }
   }
 }

@@ -1,0 +1,40 @@
+// The slot of a table that a Real counter names, and the entry found there.
+//
+// Tables are indexed from 1 in use (slot 0 exists and is never used); the
+// slot of a counter is to_whole(counter).  The entry refuses every count
+// whose loop would pass the end of its table, so a slot outside the table is
+// a fault of the program, not of its input: it throws std::out_of_range, in
+// every build.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "console/numeric/real.h"
+
+namespace console {
+
+// to_whole(counter) when it lies in 0 .. size - 1; std::out_of_range
+// otherwise.
+std::size_t table_slot(Real counter, std::size_t size);
+
+template <typename T, std::size_t N>
+T& at(std::array<T, N>& table, Real counter) {
+  return table[table_slot(counter, N)];
+}
+template <typename T, std::size_t N>
+const T& at(const std::array<T, N>& table, Real counter) {
+  return table[table_slot(counter, N)];
+}
+
+// The entry of a two-way table: row `row`, column `column`.
+template <typename T, std::size_t R, std::size_t C>
+T& at(std::array<std::array<T, C>, R>& table, Real row, Real column) {
+  return at(at(table, row), column);
+}
+template <typename T, std::size_t R, std::size_t C>
+const T& at(const std::array<std::array<T, C>, R>& table, Real row, Real column) {
+  return at(at(table, row), column);
+}
+
+}  // namespace console
