@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "console/numeric/real_round_pack.h"
 #include "console/numeric/wide_unsigned.h"
 
 namespace console {
@@ -35,35 +36,30 @@ bool is_digit(char c) {
 }
 
 // (x + something in [0, 1) that is nonzero exactly when `inexact`) 2^exponent,
-// rounded to the nearest Real.  When x has at most 24 bits, `inexact` must be
-// false.
+// rounded to the nearest Real by the one round-and-pack routine, which also
+// decides zero and Overflow.  The wide value is first reduced to at most 62
+// bits with a sticky bit: x needs at least 26 bits when `inexact` is true,
+// so the sticky bit always lies below the rounding bit.
 ParsedLine rounded_real(bool negative, WideUnsigned x, int exponent, bool inexact) {
+  constexpr int kReducedBits = 62;
   const int length = wide_bit_length(x);
-  if (length == 0) return zero_value;
-  // The value lies in [2^(exponent + length - 1), 2^(exponent + length)).
-  if (exponent + length - 1 < -128) return zero_value;
-  int biased = exponent + length + 128;
-  std::uint32_t significand = 0;
-  if (length > 24) {
-    const int drop = length - 24;
-    const bool half = wide_bit(x, drop - 1);
-    const bool below = inexact || wide_any_below(x, drop - 1);
+  std::uint64_t significand = 0;
+  if (length > kReducedBits) {
+    const int drop = length - kReducedBits;
+    const bool sticky = inexact || wide_any_below(x, drop);
     wide_shift_right(x, drop);
-    significand = static_cast<std::uint32_t>(wide_low64(x));
-    if (half && (below || (significand & 1u) != 0)) {
-      ++significand;
-      if (significand == (1u << 24)) {
-        significand >>= 1;
-        ++biased;
-      }
-    }
+    significand = wide_low64(x) | (sticky ? 1u : 0u);
+    exponent += drop;
+  } else if (inexact) {
+    // One more bit at the bottom holds the sticky bit.
+    significand = (wide_low64(x) << 1) | 1u;
+    exponent -= 1;
   } else {
-    significand = static_cast<std::uint32_t>(wide_low64(x)) << (24 - length);
+    significand = wide_low64(x);
   }
-  if (biased > 255) return overflow_value;
-  const std::uint32_t sign = negative ? 0x80000000u : 0u;
-  return {LineValue::number, Real::from_bits(sign | (static_cast<std::uint32_t>(biased) << 23) |
-                                             (significand & 0x7FFFFFu))};
+  const real_internal::Rounded r = real_internal::round_pack(negative, exponent, significand);
+  if (r.overflow) return overflow_value;
+  return {LineValue::number, r.value};
 }
 
 // The Real nearest to digits 10^scale.  `digits` holds the significant digits,
