@@ -1,0 +1,239 @@
+#include "programs/cli/data_file.h"
+
+#include <optional>
+#include <regex>
+#include <unordered_map>
+#include <vector>
+
+#include "console/numeric/number_parse.h"
+
+namespace cli {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A cell that is one number: not empty, no blank within, and a number to the
+// conversion of typed lines.
+enum class CellKind { empty, number, text, overflow };
+
+struct Cell {
+  CellKind kind = CellKind::empty;
+  console::Real value;
+  std::string_view text;
+};
+
+Cell read_cell(const Field& field) {
+  Cell cell;
+  cell.text = trimmed(field.text);
+  if (cell.text.empty()) {
+    cell.kind = field.quoted ? CellKind::text : CellKind::empty;
+    return cell;
+  }
+  for (const char c : cell.text) {
+    if (is_blank(c) || c == '\n') {
+      cell.kind = CellKind::text;
+      return cell;
+    }
+  }
+  const console::ParsedLine parsed = console::parse_line(cell.text);
+  switch (parsed.kind) {
+    case console::LineValue::number:
+      cell.kind = CellKind::number;
+      cell.value = parsed.value;
+      break;
+    case console::LineValue::not_a_number:
+      cell.kind = CellKind::text;
+      break;
+    case console::LineValue::overflow:
+      cell.kind = CellKind::overflow;
+      break;
+  }
+  return cell;
+}
+
+// A cell read as a number; anything else is the fault at its place.
+Observation observation_of(const Field& field) {
+  const Cell cell = read_cell(field);
+  switch (cell.kind) {
+    case CellKind::number:
+      return Observation{cell.value, cell.text, field.place};
+    case CellKind::empty:
+      throw FileError{field.place, "missing value"};
+    case CellKind::overflow:
+      throw FileError{field.place, "'" + std::string(cell.text) +
+                                       "' is beyond the range of single precision"};
+    case CellKind::text:
+      break;
+  }
+  throw FileError{field.place, "'" + std::string(cell.text) + "' is not a number"};
+}
+
+// Text where a number belongs: a header cell.
+bool is_heading(const Field& field) {
+  if (field.quoted) return true;
+  const Cell cell = read_cell(field);
+  return cell.kind == CellKind::text;
+}
+
+// A NIST StRD file declares its data lines in its header:
+//   "Data               (lines 61 to 85)".
+std::size_t strd_data_start(RecordReader& reader, const std::string& first) {
+  static const std::regex declaration(R"(^\s*Data\s*\(lines\s+(\d+)\s+to\s+\d+\)\s*$)");
+  std::string line = first;
+  do {
+    std::smatch match;
+    if (std::regex_match(line, match, declaration)) {
+      return static_cast<std::size_t>(std::stoul(match[1].str()));
+    }
+  } while (reader.line_number() < 60 && reader.next_line(line));
+  throw FileError{Place{reader.line_number(), 1},
+                  "NIST StRD header without its 'Data (lines A to B)' declaration"};
+}
+
+void find_data_start(RecordReader& reader, const ReadOptions& options) {
+  if (options.data_start > 0) {
+    reader.start_at(options.data_start);
+    return;
+  }
+  std::string first;
+  if (!reader.next_line(first)) return;
+  if (first.rfind("NIST/ITL StRD", 0) == 0) {
+    reader.start_at(strd_data_start(reader, first));
+    return;
+  }
+  reader.keep_line();
+}
+
+std::string count_text(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// Treatments by label, numbered in the order they first appear.
+class Treatments {
+ public:
+  explicit Treatments(DesignSink& sink) : sink_(sink) {}
+
+  std::size_t index_of(const std::string& label) {
+    const auto [place, added] = index_.try_emplace(label, index_.size());
+    if (added) sink_.treatment(label);
+    return place->second;
+  }
+  bool has(const std::string& label) const { return index_.count(label) != 0; }
+  std::size_t size() const { return index_.size(); }
+
+ private:
+  DesignSink& sink_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+void read_long(RecordReader& reader, Record& record, bool have_record, std::size_t skip,
+               DesignSink& sink) {
+  Treatments treatments(sink);
+  bool first = true;
+  while (have_record) {
+    const std::vector<Field>& fields = record.fields;
+    const std::size_t count = fields.size() - std::min(skip, fields.size());
+    if (count != 2) {
+      const Place place = count > 2 ? fields[skip + 2].place : record.end;
+      throw FileError{place, count_text(count, "field") +
+                                 " where a treatment label and a value belong"};
+    }
+    const Field& label = fields[skip];
+    const Field& value = fields[skip + 1];
+    const bool header = first && is_heading(value);
+    first = false;
+    if (!header) {
+      const std::string name(trimmed(label.text));
+      if (name.empty()) throw FileError{label.place, "missing treatment label"};
+      const Observation observation = observation_of(value);
+      sink.observation(treatments.index_of(name), observation);
+    }
+    have_record = reader.next(record);
+  }
+  if (treatments.size() == 0) throw FileError{record.end, "no observations"};
+}
+
+void read_wide(RecordReader& reader, Record& record, bool have_record, std::size_t skip,
+               DesignSink& sink) {
+  if (!have_record) throw FileError{record.end, "no observations"};
+  const std::size_t columns = record.fields.size() - skip;
+  bool header = false;
+  for (std::size_t c = skip; c < record.fields.size(); ++c) {
+    header = header || is_heading(record.fields[c]);
+  }
+
+  // Per treatment: where its first empty cell stands, if it has one.
+  std::vector<std::optional<Place>> gap(columns);
+  Treatments treatments(sink);
+  for (std::size_t c = 0; c < columns; ++c) {
+    const Field& field = record.fields[skip + c];
+    std::string label = header ? std::string(trimmed(field.text)) : std::to_string(c + 1);
+    if (label.empty()) throw FileError{field.place, "missing treatment label"};
+    if (treatments.has(label)) throw FileError{field.place, "treatment '" + label + "' twice"};
+    treatments.index_of(label);
+  }
+  if (header) have_record = reader.next(record);
+
+  while (have_record) {
+    const std::vector<Field>& fields = record.fields;
+    const std::size_t count = fields.size() - std::min(skip, fields.size());
+    if (count != columns) {
+      const Place place = count > columns ? fields[skip + columns].place : record.end;
+      throw FileError{place, count_text(count, "field") + " in a row of " +
+                                 count_text(columns, "treatment")};
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+      const Field& field = fields[skip + c];
+      const Cell cell = read_cell(field);
+      if (cell.kind == CellKind::empty) {
+        if (!gap[c]) gap[c] = field.place;
+        continue;
+      }
+      if (gap[c]) {
+        throw FileError{*gap[c], "missing value: a later row has a value for this treatment"};
+      }
+      sink.observation(c, observation_of(field));
+    }
+    have_record = reader.next(record);
+  }
+}
+
+}  // namespace
+
+void read_design(std::FILE* in, const ReadOptions& options, DesignSink& sink) {
+  RecordReader reader(in);
+  find_data_start(reader, options);
+  Record record;
+  const bool have_record = reader.next(record);
+
+  // R's write.csv puts the row names in a first column headed by "".
+  std::size_t skip = 0;
+  if (have_record && record.fields.size() >= 2 && trimmed(record.fields[0].text).empty()) {
+    bool heading = false;
+    for (std::size_t c = 1; c < record.fields.size(); ++c) {
+      heading = heading || is_heading(record.fields[c]);
+    }
+    if (heading) skip = 1;
+  }
+
+  Layout layout = options.layout;
+  if (layout == Layout::automatic) {
+    const bool two = have_record && record.fields.size() - skip == 2;
+    layout = two ? Layout::long_form : Layout::wide;
+  }
+  if (layout == Layout::long_form) {
+    read_long(reader, record, have_record, skip, sink);
+  } else {
+    read_wide(reader, record, have_record, skip, sink);
+  }
+}
+
+}  // namespace cli

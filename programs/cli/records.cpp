@@ -1,0 +1,184 @@
+#include "programs/cli/records.h"
+
+#include <stdio.h>
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char separator_char(Separator s) {
+  switch (s) {
+    case Separator::comma:
+      return ',';
+    case Separator::tab:
+      return '\t';
+    case Separator::semicolon:
+      return ';';
+    case Separator::blanks:
+      return ' ';
+  }
+  return ',';
+}
+
+// Comment lines start with '#'; empty lines hold nothing but blanks.
+bool is_skipped(const std::string& line) {
+  for (const char c : line) {
+    if (is_blank(c)) continue;
+    return c == '#';
+  }
+  return true;
+}
+
+// The separator of a file, from its first record line: a tab when the line
+// holds one outside quotes, else a semicolon, else a comma, else blanks.
+Separator detect_separator(const std::string& line) {
+  bool in_quotes = false;
+  bool tab = false, semicolon = false, comma = false;
+  for (const char c : line) {
+    if (c == '"') in_quotes = !in_quotes;
+    if (in_quotes) continue;
+    tab = tab || c == '\t';
+    semicolon = semicolon || c == ';';
+    comma = comma || c == ',';
+  }
+  if (tab) return Separator::tab;
+  if (semicolon) return Separator::semicolon;
+  if (comma) return Separator::comma;
+  return Separator::blanks;
+}
+
+}  // namespace
+
+std::size_t column_of(const std::string& line, std::size_t offset) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < offset && i < line.size(); ++i) {
+    // A continuation byte of UTF-8 is part of the character before it.
+    if ((static_cast<unsigned char>(line[i]) & 0xC0u) != 0x80u) ++column;
+  }
+  return column;
+}
+
+RecordReader::RecordReader(std::FILE* in) : in_(in) {}
+
+RecordReader::~RecordReader() {
+  std::free(buffer_);
+}
+
+bool RecordReader::read_line() {
+  if (kept_) {
+    kept_ = false;
+    return true;
+  }
+  const ssize_t length = getline(&buffer_, &capacity_, in_);
+  if (length < 0) return false;
+  std::size_t size = static_cast<std::size_t>(length);
+  if (size > 0 && buffer_[size - 1] == '\n') --size;
+  if (size > 0 && buffer_[size - 1] == '\r') --size;
+  line_.assign(buffer_, size);
+  ++line_number_;
+  if (line_number_ == 1 && line_.rfind("\xEF\xBB\xBF", 0) == 0) line_.erase(0, 3);
+  return true;
+}
+
+bool RecordReader::next_line(std::string& line) {
+  if (!read_line()) return false;
+  line = line_;
+  return true;
+}
+
+bool RecordReader::next(Record& record) {
+  for (;;) {
+    if (!read_line()) return false;
+    if (line_number_ < first_line_ || is_skipped(line_)) continue;
+    if (!separator_known_) {
+      separator_ = detect_separator(line_);
+      separator_known_ = true;
+    }
+    split(record);
+    return true;
+  }
+}
+
+void RecordReader::split(Record& record) {
+  record.fields.clear();
+  const bool blanks = separator_ == Separator::blanks;
+  const char sep = separator_char(separator_);
+  std::size_t pos = 0;
+
+  const auto at_separator = [&](std::size_t p) {
+    return p < line_.size() && (blanks ? is_blank(line_[p]) : line_[p] == sep);
+  };
+  const auto place = [&](std::size_t p) { return Place{line_number_, column_of(line_, p)}; };
+  // Blanks around a field, which never take in a separator.
+  const auto is_pad = [&](std::size_t p) {
+    return p < line_.size() && is_blank(line_[p]) && (blanks || line_[p] != sep);
+  };
+
+  for (;;) {
+    if (blanks) {
+      while (pos < line_.size() && is_blank(line_[pos])) ++pos;
+      if (pos == line_.size()) break;
+    }
+    Field field;
+    field.place = place(pos);
+    // Blanks before an opening quote are not part of the field.
+    std::size_t start = pos;
+    while (is_pad(start)) ++start;
+    if (start < line_.size() && line_[start] == '"') {
+      field.quoted = true;
+      field.place = place(start);
+      const Place opening = field.place;
+      pos = start + 1;
+      for (;;) {
+        const std::size_t quote = line_.find('"', pos);
+        if (quote == std::string::npos) {
+          // The field goes on over the line end, which it keeps.
+          field.text.append(line_, pos, std::string::npos);
+          field.text.push_back('\n');
+          if (!read_line()) throw FileError{opening, "quoted field not closed"};
+          pos = 0;
+          continue;
+        }
+        field.text.append(line_, pos, quote - pos);
+        if (quote + 1 < line_.size() && line_[quote + 1] == '"') {
+          field.text.push_back('"');
+          pos = quote + 2;
+          continue;
+        }
+        pos = quote + 1;
+        break;
+      }
+      if (!blanks) {
+        while (is_pad(pos)) ++pos;
+      }
+      if (pos < line_.size() && !at_separator(pos)) {
+        throw FileError{place(pos), "text after the closing quote of a field"};
+      }
+    } else {
+      pos = start;
+      while (pos < line_.size() && !at_separator(pos)) {
+        if (line_[pos] == '"') throw FileError{place(pos), "quote within an unquoted field"};
+        ++pos;
+      }
+      field.text.assign(line_, start, pos - start);
+    }
+    record.fields.push_back(std::move(field));
+    if (pos == line_.size()) break;
+    ++pos;  // the separator
+    if (!blanks && pos == line_.size()) {
+      // A separator at the line end leaves one empty field after it.
+      record.fields.push_back(Field{"", false, place(pos)});
+      break;
+    }
+  }
+  record.end = place(line_.size());
+}
+
+}  // namespace cli

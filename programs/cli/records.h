@@ -1,0 +1,84 @@
+// The records of a delimited text file, one field list per record, read one
+// physical line at a time: the separator (a comma, a tab, a semicolon, or
+// runs of blanks) found on the first record, a UTF-8 byte-order mark, LF or
+// CRLF line ends, comment lines starting with '#', empty lines, and quoted
+// fields as RFC 4180 has them (a quote doubled within, separators and line
+// breaks kept).  Every field knows where it starts, for the messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Separator { comma, tab, semicolon, blanks };
+
+// A place in the file: line from 1, column from 1 in characters (UTF-8).
+struct Place {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+// What is wrong with the file, and where.
+struct FileError {
+  Place place;
+  std::string message;
+};
+
+struct Field {
+  std::string text;  // without its quotes; a doubled quote is one
+  bool quoted = false;
+  Place place;  // where the field starts (its opening quote)
+};
+
+struct Record {
+  std::vector<Field> fields;
+  Place end;  // just after the record's last character
+};
+
+class RecordReader {
+ public:
+  explicit RecordReader(std::FILE* in);
+  ~RecordReader();
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // The next record, skipping comment and empty lines and the lines before
+  // the first data line; false at the end of the file.  A malformed quoted
+  // field throws FileError.
+  bool next(Record& record);
+
+  // Known once the first record has been read.
+  Separator separator() const { return separator_; }
+
+  // A free-text preamble: the lines before `line` are no records.
+  void start_at(std::size_t line) { first_line_ = line; }
+
+  // The next physical line as it stands (without its line end), for a
+  // caller that looks at the preamble; keep_line() gives it back, so that
+  // next() reads it again.
+  bool next_line(std::string& line);
+  void keep_line() { kept_ = true; }
+  std::size_t line_number() const { return line_number_; }
+
+ private:
+  bool read_line();
+  void split(Record& record);
+
+  std::FILE* in_;
+  char* buffer_ = nullptr;  // getline's buffer, grown as lines need
+  std::size_t capacity_ = 0;
+  std::size_t first_line_ = 1;
+  std::string line_;
+  std::size_t line_number_ = 0;
+  bool kept_ = false;
+  bool separator_known_ = false;
+  Separator separator_ = Separator::comma;
+};
+
+// The column of a byte offset within a line, counting UTF-8 characters.
+std::size_t column_of(const std::string& line, std::size_t offset);
+
+}  // namespace cli
