@@ -23,14 +23,14 @@ using console::constants::three;
 
 // Sample variance of treatment i and the sums of Cochran's and Bartlett's
 // tests, right after the pass has formed T(i).
-void add_variance_terms(const TreatmentData& data, OnewayStats& stats, Real i) {
-  const Real n = at(data.n, i);
+void add_variance_terms(const Design& data, OnewayStats& stats, Real i) {
+  const Real n = data.n(i);
   const Real T = at(stats.T, i);
 
   // Squared deviations from the treatment mean.
   Real R;
   for (const Real j : counted(n)) {
-    R = square(at(data.y, i, j) - T / n) + R;
+    R = square(data.y(i, j) - T / n) + R;
   }
   at(stats.s2, i) = R / (n - one);
   const Real s2 = at(stats.s2, i);
@@ -54,13 +54,13 @@ void add_variance_terms(const TreatmentData& data, OnewayStats& stats, Real i) {
 }
 
 // Treatment i: its sums, its share of the overall sums and its variance.
-void add_treatment(const TreatmentData& data, OnewayStats& stats, Real i) {
-  const Real n = at(data.n, i);
+void add_treatment(const Design& data, OnewayStats& stats, Real i) {
+  const Real n = data.n(i);
 
   Real P;  // sum of squares of the treatment
   Real Q;  // sum of the treatment
   for (const Real j : counted(n)) {
-    const Real y = at(data.y, i, j);
+    const Real y = data.y(i, j);
     P = square(y) + P;
     Q = y + Q;
   }
@@ -73,6 +73,18 @@ void add_treatment(const TreatmentData& data, OnewayStats& stats, Real i) {
 
   stats.N = n + stats.N;
 }
+
+// The typed design in its tables.
+class TableDesign final : public Design {
+ public:
+  explicit TableDesign(const TreatmentData& data) : data_(data) {}
+  Real k() const override { return data_.k; }
+  Real n(Real i) const override { return at(data_.n, i); }
+  Real y(Real i, Real j) const override { return at(data_.y, i, j); }
+
+ private:
+  const TreatmentData& data_;
+};
 
 // Sums of squares, mean squares, the pooled variance and Bartlett's q and c.
 void derive(OnewayStats& stats) {
@@ -93,8 +105,11 @@ void derive(OnewayStats& stats) {
 
 }  // namespace
 
-void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass) {
-  stats.k = data.k;
+void compute_oneway(const Design& data, OnewayStats& stats, const AfterPass& after_pass) {
+  stats.k = data.k();
+  stats.T.assign(table_size(stats.k, kMaxTreatments + 1), Real());
+  stats.s2.assign(table_size(stats.k, kMaxTreatments + 1), Real());
+  stats.smax.assign(table_size(stats.k, kMaxTreatments + 2), Real());
   stats.sum_y2 = Real();
   stats.G = Real();
   stats.sum_t2n = Real();
@@ -112,6 +127,10 @@ void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPa
   if (after_pass) after_pass(stats);
 
   derive(stats);
+}
+
+void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass) {
+  compute_oneway(TableDesign(data), stats, after_pass);
 }
 
 }  // namespace stats

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "stats/design.h"
 #include "stats/oneway_stats.h"
 #include "stats/treatment_data.h"
 
@@ -15,6 +16,9 @@ using AfterPass = std::function<void(const OnewayStats&)>;
 
 // Fills `stats` from `data`.  A failing operation throws
 // console::ArithmeticError; nothing is printed.
+void compute_oneway(const Design& data, OnewayStats& stats, const AfterPass& after_pass = {});
+
+// The typed design in its tables (at most 100 treatments of 100 values).
 void compute_oneway(const TreatmentData& data, OnewayStats& stats,
                     const AfterPass& after_pass = {});
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "console/numeric/real.h"
 
@@ -25,6 +26,16 @@ T& at(std::array<T, N>& table, Real counter) {
 template <typename T, std::size_t N>
 const T& at(const std::array<T, N>& table, Real counter) {
   return table[table_slot(counter, N)];
+}
+
+// A table sized to its design when the design comes from a file.
+template <typename T>
+T& at(std::vector<T>& table, Real counter) {
+  return table[table_slot(counter, table.size())];
+}
+template <typename T>
+const T& at(const std::vector<T>& table, Real counter) {
+  return table[table_slot(counter, table.size())];
 }
 
 // The entry of a two-way table: row `row`, column `column`.

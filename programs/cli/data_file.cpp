@@ -68,8 +68,8 @@ Observation observation_of(const Field& field) {
     case CellKind::empty:
       throw FileError{field.place, "missing value"};
     case CellKind::overflow:
-      throw FileError{field.place, "'" + std::string(cell.text) +
-                                       "' is beyond the range of single precision"};
+      throw FileError{field.place,
+                      "'" + std::string(cell.text) + "' is beyond the range of single precision"};
     case CellKind::text:
       break;
   }
@@ -143,8 +143,8 @@ void read_long(RecordReader& reader, Record& record, bool have_record, std::size
     const std::size_t count = fields.size() - std::min(skip, fields.size());
     if (count != 2) {
       const Place place = count > 2 ? fields[skip + 2].place : record.end;
-      throw FileError{place, count_text(count, "field") +
-                                 " where a treatment label and a value belong"};
+      throw FileError{place,
+                      count_text(count, "field") + " where a treatment label and a value belong"};
     }
     const Field& label = fields[skip];
     const Field& value = fields[skip + 1];
@@ -187,8 +187,8 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
     const std::size_t count = fields.size() - std::min(skip, fields.size());
     if (count != columns) {
       const Place place = count > columns ? fields[skip + columns].place : record.end;
-      throw FileError{place, count_text(count, "field") + " in a row of " +
-                                 count_text(columns, "treatment")};
+      throw FileError{
+          place, count_text(count, "field") + " in a row of " + count_text(columns, "treatment")};
     }
     for (std::size_t c = 0; c < columns; ++c) {
       const Field& field = fields[skip + c];

@@ -71,24 +71,30 @@ struct Form {
 
 TEST(DataFile, EveryFormGivesTheSameDesign) {
   const std::vector<std::string> labels{"low", "mid", "high"};
-  const std::vector<std::vector<std::string>> values{{"1", "2", "3"}, {"3", "4"}, {"5", "6", "7.5"}};
+  const std::vector<std::vector<std::string>> values{
+      {"1", "2", "3"}, {"3", "4"}, {"5", "6", "7.5"}};
   const Form forms[] = {
-      {"long csv with header", "group,y\nlow,1\nlow,2\nmid,3\nhigh,5\nlow,3\nmid,4\nhigh,6\nhigh,7.5\n"},
+      {"long csv with header",
+       "group,y\nlow,1\nlow,2\nmid,3\nhigh,5\nlow,3\nmid,4\nhigh,6\nhigh,7.5\n"},
       {"long without header, interleaved",
        "low,1\nmid,3\nhigh,5\nlow,2\nmid,4\nhigh,6\nlow,3\nhigh,7.5\n"},
-      {"long tsv", "group\ty\nlow\t1\nlow\t2\nlow\t3\nmid\t3\nmid\t4\nhigh\t5\nhigh\t6\nhigh\t7.5\n"},
+      {"long tsv",
+       "group\ty\nlow\t1\nlow\t2\nlow\t3\nmid\t3\nmid\t4\nhigh\t5\nhigh\t6\nhigh\t7.5\n"},
       {"long semicolon", "low;1\nlow;2\nlow;3\nmid;3\nmid;4\nhigh;5\nhigh;6\nhigh;7.5"},
-      {"long blanks, aligned", "  low   1\n low 2\nlow\t 3\nmid 3\nmid 4\nhigh 5\nhigh  6\nhigh 7.5  \n"},
+      {"long blanks, aligned",
+       "  low   1\n low 2\nlow\t 3\nmid 3\nmid 4\nhigh 5\nhigh  6\nhigh 7.5  \n"},
       {"R write.csv with row names",
        "\"\",\"group\",\"y\"\n\"1\",\"low\",1\n\"2\",\"low\",2\n\"3\",\"low\",3\n\"4\",\"mid\",3\n"
        "\"5\",\"mid\",4\n\"6\",\"high\",5\n\"7\",\"high\",6\n\"8\",\"high\",7.5\n"},
       {"BOM, CRLF, comments and empty lines",
        "\xEF\xBB\xBFgroup,y\r\n# first day\r\nlow,1\r\nlow,2\r\n\r\nlow,3\r\n  # second day\r\n"
        "mid,3\r\nmid,4\r\nhigh,5\r\nhigh,6\r\nhigh,7.5\r\n"},
-      {"quoted long", "\"low\",1\n\"low\",2\nlow,\" 3 \"\nmid,3\nmid,4\nhigh,5\nhigh,6\nhigh,7.5\n"},
+      {"quoted long",
+       "\"low\",1\n\"low\",2\nlow,\" 3 \"\nmid,3\nmid,4\nhigh,5\nhigh,6\nhigh,7.5\n"},
       {"wide csv with empty cells", "low,mid,high\n1,3,5\n2,4,6\n3,,7.5\n"},
       {"wide tsv, quoted header", "\"low\"\t\"mid\"\t\"high\"\n1\t3\t5\n2\t4\t6\n3\t\t7.5\n"},
-      {"wide R write.csv", "\"\",\"low\",\"mid\",\"high\"\n\"1\",1,3,5\n\"2\",2,4,6\n\"3\",3,NA,7.5\n"},
+      {"wide R write.csv",
+       "\"\",\"low\",\"mid\",\"high\"\n\"1\",1,3,5\n\"2\",2,4,6\n\"3\",3,NA,7.5\n"},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
@@ -143,7 +149,8 @@ TEST(DataFile, FaultsAtTheirLineAndColumn) {
       {"a,1\na,\n", "2:3: missing value"},
       {"a,1\n,2\n", "2:1: missing treatment label"},
       {"a,1\nb,1E39\n", "2:3: '1E39' is beyond the range of single precision"},
-      {"A,B,C\n1,2,3\n1,,3\n1,2,3\n", "3:3: missing value: a later row has a value for this treatment"},
+      {"A,B,C\n1,2,3\n1,,3\n1,2,3\n",
+       "3:3: missing value: a later row has a value for this treatment"},
       {"A,B,C\n1,2,3\n1,2\n", "3:4: 2 fields in a row of 3 treatments"},
       {"A,B,C\n1,2,3,4\n", "2:7: 4 fields in a row of 3 treatments"},
       {"A,A,C\n1,2,3\n", "1:3: treatment 'A' twice"},
@@ -151,7 +158,8 @@ TEST(DataFile, FaultsAtTheirLineAndColumn) {
       {"a,\"1\"x\n", "1:6: text after the closing quote of a field"},
       {"a,1\"\n", "1:4: quote within an unquoted field"},
       {"# only a comment\n", "1:1: no observations"},
-      {"\xC3\xA9t\xC3\xA9,1\n\xC3\xA9t\xC3\xA9,zz\n", "2:5: 'zz' is not a number"},  // columns count characters
+      {"\xC3\xA9t\xC3\xA9,1\n\xC3\xA9t\xC3\xA9,zz\n",
+       "2:5: 'zz' is not a number"},  // columns count characters
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);

@@ -1,0 +1,31 @@
+// The observations the one-way computation reads, wherever they are kept:
+// the typed design in its tables, or a design read from a file of any size.
+// The computation asks for k once, for n(i) as it reaches treatment i, and
+// for the values y(i,1) .. y(i,n(i)) in order, twice per treatment (the sums,
+// then the squared deviations from the treatment mean).  The arguments are
+// the loops' Real counters: whole numbers from 1.
+#pragma once
+
+#include <cstddef>
+
+#include "console/numeric/real.h"
+
+namespace stats {
+
+class Design {
+ public:
+  virtual ~Design() = default;
+  virtual console::Real k() const = 0;
+  virtual console::Real n(console::Real i) const = 0;
+  virtual console::Real y(console::Real i, console::Real j) const = 0;
+};
+
+// A table must hold the positions 0 .. last of a design whose loops run up
+// to `bound`, and never fewer than `room` positions.
+inline std::size_t table_size(console::Real bound, std::size_t room) {
+  const double passes = bound.to_double() < 1 ? 0 : bound.to_double();
+  const std::size_t needed = static_cast<std::size_t>(passes) + 2;
+  return needed > room ? needed : room;
+}
+
+}  // namespace stats
