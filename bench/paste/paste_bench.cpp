@@ -3,11 +3,14 @@
 // them, the output read by a terminal emulator (libvterm).  It prints:
 //
 //   - the bytes oneway sends to the terminal per byte of the session's text,
-//     as the piped output gives it (goal: at most 1.5);
+//     as the piped output gives it (goal: at most 1.2);
 //   - oneway's wall time from the paste to its end, against the same time of
 //     a trivial process (bench_paste_reference) that reads the same pasted
 //     bytes and writes the session's text through the same kind of
-//     pseudo-terminal (goal: at most 3).
+//     pseudo-terminal (goal: at most 1.5);
+//   - whether the bytes oneway sent, played on a terminal that keeps a
+//     history, leave the session's text there: the history followed by the
+//     screen, row for row.
 //
 // It prints and asserts nothing.  Run it from a Release build:
 //
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/display/emulator.h"
 #include "tests/terminal/pty_harness.h"
 
 namespace {
@@ -66,8 +70,8 @@ std::string piped_session_text(const std::string& keys) {
 }
 
 struct Run {
-  double seconds = 0;              // from the paste to the end
-  std::size_t terminal_bytes = 0;  // everything sent to the terminal
+  double seconds = 0;           // from the paste to the end
+  std::string terminal_output;  // everything sent to the terminal
 };
 
 // Starts `program`, waits until `ready` is on the screen, pastes `keys` and
@@ -81,7 +85,7 @@ Run paste_run(const std::string& program, const std::vector<std::string>& argume
   const auto status = s.wait_for_exit(kLong);
   const auto end = Clock::now();
   if (!status || !status->exited || status->code != 0) give_up(program + " failed", s);
-  return Run{std::chrono::duration<double>(end - start).count(), s.terminal_output().size()};
+  return Run{std::chrono::duration<double>(end - start).count(), s.terminal_output()};
 }
 
 }  // namespace
@@ -98,11 +102,11 @@ int main(int argc, char** argv) {
   std::ofstream(text_file, std::ios::binary) << text;
 
   std::vector<double> oneway_times, reference_times;
-  std::size_t oneway_bytes = 0;
+  std::string oneway_output;
   for (int r = 0; r < runs; ++r) {
     const Run oneway = paste_run(ONEWAY_PATH, {}, "Enter number of treatments - k?", keys);
     oneway_times.push_back(oneway.seconds);
-    oneway_bytes = oneway.terminal_bytes;
+    oneway_output = oneway.terminal_output;
     const Run reference = paste_run(REFERENCE_PATH, {text_file, std::to_string(keys.size())},
                                     "ANOVA - 1 Way Classification", keys);
     reference_times.push_back(reference.seconds);
@@ -112,11 +116,19 @@ int main(int argc, char** argv) {
   const double oneway_best = *std::min_element(oneway_times.begin(), oneway_times.end());
   const double reference_best = *std::min_element(reference_times.begin(), reference_times.end());
   std::printf("pasted: %zu bytes; session text: %zu bytes\n", keys.size(), text.size());
-  std::printf("bytes to the terminal per byte of session text: %.3f (%zu bytes; goal <= 1.5)\n",
-              static_cast<double>(oneway_bytes) / static_cast<double>(text.size()), oneway_bytes);
+  std::printf("bytes to the terminal per byte of session text: %.3f (%zu bytes; goal <= 1.2)\n",
+              static_cast<double>(oneway_output.size()) / static_cast<double>(text.size()),
+              oneway_output.size());
   std::printf(
       "wall time against the trivial process: %.2f (%.3f s against %.3f s, best of %d;"
-      " goal <= 3)\n",
+      " goal <= 1.5)\n",
       oneway_best / reference_best, oneway_best, reference_best, runs);
+
+  display_testing::Emulator terminal(25, 80, true);
+  terminal.feed(oneway_output);
+  const std::string difference =
+      display_testing::first_difference(text, display_testing::held_text(terminal));
+  std::printf("terminal history and screen against the session text: %s\n",
+              difference.empty() ? "the same, row for row" : difference.c_str());
   return 0;
 }

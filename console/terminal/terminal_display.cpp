@@ -25,10 +25,17 @@
 //   BS             one column left
 //   CR             to column 1
 //   LF             one row down; on row 24, the bottom of the scroll region,
-//                  it scrolls rows 1..24 up one row.  LF always comes after a
-//                  CR, so that the tty's mapping of LF to CR LF changes nothing.
+//                  it scrolls rows 1..24 up one row, and row 1 goes into the
+//                  terminal's history (the region's top is the terminal's top
+//                  row).  LF always comes after a CR or another LF, so that
+//                  the tty's mapping of LF to CR LF changes nothing.
 //   UTF-8 text     the glyphs of the grid: never a control character, since
 //                  codes 0..31 and 127 are shown as their pictures
+//
+// A row leaves the top of the text area only by an LF on row 24, never by an
+// erase: a terminal keeps no history of what CSI 2 J wipes, or on some
+// terminals keeps all of it, so the display is erased only when what the
+// terminal shows is not known (at start, after a resize or a resume).
 //
 // No colour or attribute is ever set: the grid is in the terminal's own
 // colours.  A beep is sounded with the next refresh (the line editor shows
@@ -47,9 +54,6 @@ namespace {
 
 constexpr std::string_view kNotice = "Please make the terminal at least 80 columns by 24 rows";
 constexpr std::uint8_t kBlank = 32;
-// A candidate refresh above this size is compared with drawing from a
-// cleared terminal.
-constexpr std::size_t kTryClearAbove = 256;
 
 struct Glyph {
   std::array<char, 4> bytes;
@@ -178,25 +182,27 @@ void erase_display(View& v, std::string& out) {
   v.jumps = true;
 }
 
-// Scrolls rows 1..24 up by n rows: LF at the bottom of the scroll region.
-void scroll_text_area(View& v, int n, std::string& out) {
-  n = std::min(n, kTextRows);
-  if (v.row == kTextRows && v.column > 0) {
-    out += '\r';
-    v.column = 1;
-  } else {
-    move_to(v, kTextRows, 1, out);
-    if (out.back() != '\r') out += '\r';
+// Scrolls rows 1..24 up one row, row 1 into the terminal's history: LF at
+// the bottom of the scroll region.
+void line_feed(View& v, std::string& out) {
+  const bool after_line_end = !out.empty() && (out.back() == '\r' || out.back() == '\n');
+  if (v.row != kTextRows || v.column != 1 || !after_line_end) {
+    if (v.row == kTextRows && v.column > 0) {
+      out += '\r';
+      v.column = 1;
+    } else {
+      move_to(v, kTextRows, 1, out);
+      if (out.back() != '\r') out += '\r';
+    }
   }
-  out.append(static_cast<std::size_t>(n), '\n');
+  out += '\n';
   auto& rows = v.cells.cells;
-  std::rotate(rows.begin(), rows.begin() + n, rows.begin() + kTextRows);
-  for (int r = kTextRows - n; r < kTextRows; ++r) rows[static_cast<std::size_t>(r)].fill(kBlank);
+  std::rotate(rows.begin(), rows.begin() + 1, rows.begin() + kTextRows);
+  rows[kTextRows - 1].fill(kBlank);
 }
 
-// Draws the cells of one row that differ from what the terminal shows.
-void draw_row(View& v, const Screen& target, int row, std::string& out) {
-  const Row& want = target.cells[static_cast<std::size_t>(row - 1)];
+// Draws the cells of terminal row `row` that differ from `want`.
+void draw_row(View& v, const Row& want, int row, std::string& out) {
   Row& have = cells_of(v, row);
   if (want == have) return;
   auto differs = [&](int c) {
@@ -226,8 +232,33 @@ void draw_row(View& v, const Screen& target, int row, std::string& out) {
   }
 }
 
-void draw_rows(View& v, const Screen& target, int rows, std::string& out) {
-  for (int r = 1; r <= rows; ++r) draw_row(v, target, r, out);
+// Sends the first `count` rows of `departed` into the terminal's history and
+// brings rows 1..24 to those of `target`.  Taken together, the rows to come
+// are the departed ones followed by the target's 24, and terminal row i shows
+// the i-th of them now; every LF on row 24 sends row 1 to the history and
+// brings the next one in at row 24.  Each is drawn where it is first seen:
+// the first 24 on the rows that show them now, the others on row 24 as they
+// come in, the way a program writing lines of text draws them.
+void draw_through_history(View& v, const std::vector<Row>& departed, std::size_t count,
+                          const Screen& target, std::string& out) {
+  auto nth = [&](std::size_t n) -> const Row& {  // from 1
+    return n <= count ? departed[n - 1] : target.cells[n - count - 1];
+  };
+  for (int r = 1; r <= kTextRows; ++r) draw_row(v, nth(static_cast<std::size_t>(r)), r, out);
+  for (std::size_t n = kTextRows + 1; n <= count + kTextRows; ++n) {
+    line_feed(v, out);
+    draw_row(v, nth(n), kTextRows, out);
+  }
+}
+
+// The last row that shows anything, 0 for an empty screen.
+int last_used_row(const Screen& screen) {
+  for (int r = kRows; r >= 1; --r) {
+    for (std::uint8_t code : screen.cells[static_cast<std::size_t>(r - 1)]) {
+      if (cp437_to_unicode(code) != U' ') return r;
+    }
+  }
+  return 0;
 }
 
 // A terminal that reports no size (some pseudo-terminals are left at 0x0) is
@@ -287,9 +318,8 @@ void TerminalDisplay::forget_terminal() {
 }
 
 void TerminalDisplay::draw_again() {
-  // The scrolls and the clear still pending lead from the last screen to
-  // the current one; they stay for the next show.
-  refresh(screen_, cursor_, visible_, 0, false);
+  // The rows that left after the last screen stay for the next show.
+  refresh(screen_, cursor_, visible_);
 }
 
 std::string TerminalDisplay::restore_bytes() const {
@@ -320,13 +350,15 @@ void TerminalDisplay::restore() {
   }
 }
 
-void TerminalDisplay::scrolling(const Screen&) {
-  ++pending_scrolls_;
+void TerminalDisplay::scrolling(const Screen& before) {
+  departed_.push_back(before.cells[0]);
 }
 
-void TerminalDisplay::clearing(const Screen&) {
-  pending_clear_ = true;
-  pending_scrolls_ = 0;
+// The rows down to the last one used leave as if scrolled off: the rows
+// under them are blank, so the text area is then blank as after the clear.
+void TerminalDisplay::clearing(const Screen& before) {
+  const int last = last_used_row(before);
+  departed_.insert(departed_.end(), before.cells.begin(), before.cells.begin() + last);
 }
 
 void TerminalDisplay::beep() {
@@ -338,9 +370,8 @@ void TerminalDisplay::show(const Screen& screen, CursorShape cursor) {
   cursor_ = cursor;
   visible_ = cursor != CursorShape::hidden;
   drawn_once_ = true;
-  refresh(screen, cursor, visible_, pending_scrolls_, pending_clear_);
-  pending_scrolls_ = 0;
-  pending_clear_ = false;
+  departed_due_ = departed_.size();
+  refresh(screen, cursor, visible_);
 }
 
 void TerminalDisplay::finish(const Screen& screen) {
@@ -353,24 +384,32 @@ void TerminalDisplay::finish(const Screen& screen) {
   cursor_ = shape_sent_;
   visible_ = true;
   drawn_once_ = true;
-  refresh(screen, cursor_, true, pending_scrolls_, pending_clear_);
-  pending_scrolls_ = 0;
-  pending_clear_ = false;
+  departed_due_ = departed_.size();
+  refresh(screen, cursor_, true);
 }
 
 // Nobody will draw the grid again once the program has ended, so the
-// notice would be all that is left of the session.  Instead the rows down to
-// the cursor are written as lines of text from the top, with the region and
-// the wrap of the whole terminal, which wraps and scrolls them as it does
-// the shell's output; the cursor stays after the text, as the program's
-// stood after the last character it wrote.  Rows below the cursor are blank
-// (the screen is written from the top down).
+// notice would be all that is left of the session.  Instead the rows that
+// left the screen since the grid was last drawn, then the rows of the screen
+// down to the cursor, are written as lines of text from the top, with the
+// region and the wrap of the whole terminal, which wraps and scrolls them into
+// its history as it does the shell's output; the cursor stays after the text,
+// as the program's stood after the last character it wrote.  Rows below the
+// cursor are blank (the screen is written from the top down).
 void TerminalDisplay::finish_as_text(const Screen& screen) {
   screen_ = screen;
   std::string out;
   if (pending_beep_) out += '\a';
   pending_beep_ = false;
   out += "\x1b[?25l\x1b[r\x1b[?7h\x1b[H\x1b[2J";
+  for (const Row& cells : departed_) {
+    int end = kColumns;
+    while (end > 0 && cp437_to_unicode(cells[static_cast<std::size_t>(end - 1)]) == U' ') --end;
+    for (int c = 1; c <= end; ++c) append_glyph(out, cells[static_cast<std::size_t>(c - 1)]);
+    out += "\r\n";
+  }
+  departed_.clear();
+  departed_due_ = 0;
   for (int r = 1; r <= screen.row; ++r) {
     const Row& cells = screen.cells[static_cast<std::size_t>(r - 1)];
     int end = r < screen.row ? kColumns : screen.column - 1;
@@ -383,8 +422,6 @@ void TerminalDisplay::finish_as_text(const Screen& screen) {
   sink_(out);
   left_as_text_ = true;
   drawn_once_ = true;
-  pending_scrolls_ = 0;
-  pending_clear_ = false;
   forget_terminal();
   autowrap_off_ = false;
   cursor_visible_ = false;
@@ -404,8 +441,7 @@ void TerminalDisplay::draw_notice(std::string& out) {
   cursor_column_ = 0;
 }
 
-void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool visible, int scrolls,
-                              bool cleared) {
+void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool visible) {
   std::string out;
   if (pending_beep_) out += '\a';
   pending_beep_ = false;
@@ -414,6 +450,7 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
     autowrap_off_ = true;
   }
   if (!large_enough()) {
+    // The departed rows wait until the grid can be drawn again.
     draw_notice(out);
     if (!out.empty()) sink_(out);
     return;
@@ -426,42 +463,19 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
     cursor_column_ = 0;
   }
 
-  const int rows = rows_ > kTextRows ? kRows : kTextRows;  // row 25 when there is room
-  View start{shadow_, cursor_row_, cursor_column_, false};
+  View v{shadow_, cursor_row_, cursor_column_, false};
   std::string body;
-  View best = start;
-  if (!shadow_valid_) {
-    erase_display(best, body);
-    draw_rows(best, screen, rows, body);
-  } else {
-    // The plain difference, then the ways that may be shorter.
-    draw_rows(best, screen, rows, body);
-    if (scrolls > 0) {
-      View v = start;
-      std::string s;
-      scroll_text_area(v, scrolls, s);
-      draw_rows(v, screen, rows, s);
-      if (s.size() < body.size()) {
-        body = std::move(s);
-        best = v;
-      }
-    }
-    if (cleared || body.size() > kTryClearAbove) {
-      View v = start;
-      std::string s;
-      erase_display(v, s);
-      draw_rows(v, screen, rows, s);
-      if (s.size() < body.size()) {
-        body = std::move(s);
-        best = v;
-      }
-    }
-  }
-  move_to(best, screen.row, screen.column, body);
+  if (!shadow_valid_) erase_display(v, body);
+  draw_through_history(v, departed_, departed_due_, screen, body);
+  departed_.erase(departed_.begin(),
+                  departed_.begin() + static_cast<std::ptrdiff_t>(departed_due_));
+  departed_due_ = 0;
+  if (rows_ > kTextRows) draw_row(v, screen.cells[kTextRows], kRows, body);  // when there is room
+  move_to(v, screen.row, screen.column, body);
 
   // Hide the cursor while it jumps about; it travels along as text is
   // written in place, as it does when the terminal echoes.
-  if (cursor_visible_ && (best.jumps || !visible)) {
+  if (cursor_visible_ && (v.jumps || !visible)) {
     out += "\x1b[?25l";
     cursor_visible_ = false;
   }
@@ -475,11 +489,11 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
     cursor_visible_ = true;
   }
 
-  shadow_ = best.cells;
+  shadow_ = v.cells;
   shadow_valid_ = true;
   notice_shown_ = false;
-  cursor_row_ = best.row;
-  cursor_column_ = best.column;
+  cursor_row_ = v.row;
+  cursor_column_ = v.column;
   if (!out.empty()) sink_(out);
 }
 

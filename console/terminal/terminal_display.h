@@ -4,13 +4,23 @@
 // colours, each code shown as its code page 437 glyph in UTF-8; nothing of the
 // grid is ever sent as a control byte.  Output is built in a buffer and handed
 // to the sink in one piece when the program is about to wait for a key, when
-// it finishes, and on redraw.  Only what changed since the last show is drawn;
-// scrolls of rows 1..24 are sent as scrolls of a scroll region.
+// it finishes, and on redraw.  Only what changed since the last show is drawn.
+//
+// Every row that leaves the top of the text area, by a scroll or by a clear,
+// reaches the terminal as a real scroll of a region whose top is the
+// terminal's top row, which terminals keep in their history: after a session
+// the history followed by the screen holds every row of the session in
+// order, as the plain-text session has them, also the rows that came and went
+// between two shows.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/model/display.h"
 #include "console/model/screen.h"
@@ -48,10 +58,9 @@ class TerminalDisplay final : public Display {
   std::string restore_bytes() const;
 
  private:
-  // Brings the terminal to `screen`.  `scrolls` and `cleared` tell what the
-  // screen went through since the last refresh; they only suggest cheaper
-  // ways of getting there, the result is the same without them.
-  void refresh(const Screen& screen, CursorShape cursor, bool visible, int scrolls, bool cleared);
+  // Brings the terminal to `screen`, after sending the first departed_due_
+  // rows of departed_ into its history (and forgetting them).
+  void refresh(const Screen& screen, CursorShape cursor, bool visible);
   // The notice asking for a larger terminal, instead of the screen.
   void draw_notice(std::string& out);
   bool large_enough() const;
@@ -72,10 +81,12 @@ class TerminalDisplay final : public Display {
   bool visible_ = false;
   bool drawn_once_ = false;  // a show or finish has come since start
 
-  // What has happened since the last refresh.
-  int pending_scrolls_ = 0;
-  bool pending_clear_ = false;
-  bool pending_beep_ = false;
+  // The rows that left the top of the text area and have not reached the
+  // terminal's history yet, oldest first; the first departed_due_ of them
+  // left before screen_.
+  std::vector<std::array<std::uint8_t, kColumns>> departed_;
+  std::size_t departed_due_ = 0;
+  bool pending_beep_ = false;  // a beep since the last refresh
 
   // What the terminal shows, as far as this display knows.
   Screen shadow_;              // the grid's cells, when shadow_valid_

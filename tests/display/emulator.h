@@ -1,21 +1,26 @@
 // A terminal emulator (libvterm) that the bytes of the terminal display are
-// fed into, so that tests read back what a person would see.
+// fed into, so that tests (and the paste benchmark) read back what a person
+// would see, on the screen and in the terminal's history.
 #pragma once
 
 #include <vterm.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display_testing {
 
 class Emulator {
  public:
-  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+  // `keep_history`: rows that scroll off the top are kept in history, as a
+  // terminal's scrollback keeps them.
+  Emulator(int rows, int columns, bool keep_history = false) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &Emulator::on_termprop;
     callbacks_.bell = &Emulator::on_bell;
+    if (keep_history) callbacks_.sb_pushline = &Emulator::on_pushline;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
@@ -38,6 +43,16 @@ class Emulator {
     for (int c = 1; c <= columns; ++c) s += at(row, c);
     return s;
   }
+  int rows() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    return rows;
+  }
+  int columns() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    return columns;
+  }
   int cursor_row() const { return cursor().row + 1; }
   int cursor_column() const { return cursor().col + 1; }
 
@@ -45,6 +60,9 @@ class Emulator {
   int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursor_blink = true;
   int bells = 0;
+  // The rows scrolled off the top, oldest first, each as wide as the
+  // terminal was then.
+  std::vector<std::u32string> history;
 
  private:
   VTermPos cursor() const {
@@ -59,6 +77,14 @@ class Emulator {
     if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink = value->boolean;
     return 1;
   }
+  static int on_pushline(int columns, const VTermScreenCell* cells, void* user) {
+    std::u32string row;
+    for (int c = 0; c < columns; ++c) {
+      row += cells[c].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[c].chars[0]);
+    }
+    static_cast<Emulator*>(user)->history.push_back(std::move(row));
+    return 1;
+  }
   static int on_bell(void* user) {
     ++static_cast<Emulator*>(user)->bells;
     return 1;
@@ -68,5 +94,20 @@ class Emulator {
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};
 };
+
+std::string utf8(const std::u32string& text);
+
+// What the terminal holds, written as the plain-text session writes it: the
+// rows of its history, then the rows of its screen down to the last one that
+// shows anything; each row without its trailing blanks, ended by a line end.
+std::string held_text(const Emulator& emulator);
+
+// "" when the two texts are the same; else where they part: the number of
+// the first line that differs and both versions of it.
+std::string first_difference(std::string_view want, std::string_view have);
+
+// "" when every line of `want` is found in `have`, in order (with other lines
+// between them allowed); else the first line that is not.
+std::string first_missing(std::string_view want, std::string_view have);
 
 }  // namespace display_testing

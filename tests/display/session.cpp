@@ -76,27 +76,10 @@ std::string stream_fault(std::string_view bytes, bool cursor_visible) {
   return "";
 }
 
-std::string utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t ch : text) {
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | (ch >> 6));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (ch >> 12));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
-  return out;
-}
-
-Session::Session(int rows_, int columns_)
+Session::Session(int rows_, int columns_, bool keep_history)
     : rows(rows_),
       columns(columns_),
-      emulator(rows_, columns_),
+      emulator(rows_, columns_, keep_history),
       terminal([this](std::string_view bytes) {
         sent += bytes;
         ++sink_calls;

@@ -29,11 +29,10 @@ class NoKeys final : public console::Keyboard {
 // `cursor_visible`: the cursor is visible before the bytes.
 std::string stream_fault(std::string_view bytes, bool cursor_visible);
 
-std::string utf8(const std::u32string& text);
-
 class Session {
  public:
-  Session(int rows, int columns);
+  // `keep_history`: the emulator keeps the rows that scroll off its top.
+  Session(int rows, int columns, bool keep_history = false);
 
   // Each byte written at the cursor as a code; '\n' is a line end.
   void type(std::string_view text);

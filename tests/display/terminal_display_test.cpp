@@ -142,6 +142,36 @@ void last_cell_of_the_grid(Session& s) {
   s.show(CursorShape::hidden);
 }
 
+// A design of 20 treatments of 20 values pasted: the keys come faster than
+// the screen is drawn, so it is shown only now and then, with many rows
+// scrolled off between two shows; then the report on a cleared screen.
+void paste_of_a_design(Session& s) {
+  int keys = 0;
+  auto paste = [&](std::string_view text) {
+    for (char ch : text) {
+      s.type(std::string_view(&ch, 1));
+      if (++keys % 97 == 0) s.show(CursorShape::underline);
+    }
+  };
+  s.clear();
+  s.type("One-way classification\n\n  H0: all means equal\n\n");
+  s.type("Enter number of treatments k=? ");
+  paste("20\n");
+  for (int i = 1; i <= 20; ++i) {
+    s.type("\nEnter number of observed values for treatment # " + std::to_string(i) + " ...n=? ");
+    paste("20\n");
+    for (int j = 1; j <= 20; ++j) {
+      s.type("y( " + std::to_string(i) + " , " + std::to_string(j) + " )=? ");
+      paste(std::to_string((i * 7919 + j * 104729) % 1000) + "\n");
+    }
+  }
+  s.clear();
+  for (int r = 1; r <= 30; ++r) {
+    s.type(std::string(80, static_cast<char>(r % 2 ? 205 : 196)));  // rules that fill the row
+    s.type("report row " + std::to_string(r) + "\n");
+  }
+}
+
 // Writes, line ends, clears, direct edits and cursor moves at random, with a
 // show now and then: the emulator must follow every time.
 void random_session(Session& s) {
@@ -192,11 +222,20 @@ const Scenario kScenarios[] = {
     {"line_editing", line_editing},
     {"last_cell_of_the_grid", last_cell_of_the_grid},
     {"random_session", random_session},
+    {"paste_of_a_design", paste_of_a_design},
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
 
 struct Size {
   int rows, columns;
 };
+
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.rows << "x" << size.columns;
+}
 
 class Drawing : public testing::TestWithParam<std::tuple<Scenario, Size>> {};
 
@@ -207,15 +246,66 @@ TEST_P(Drawing, TerminalShowsTheModel) {
   if (!s.finished) s.finish();
 }
 
+// Every row that left the screen went into the terminal's history, once and
+// in order: the history followed by the screen is the plain-text session.
+class History : public Drawing {};
+
+TEST_P(History, HoldsEveryRowOfTheSessionInOrder) {
+  const auto& [scenario, size] = GetParam();
+  Session s(size.rows, size.columns, true);
+  scenario.run(s);
+  if (!s.finished) s.finish();
+  const std::string difference = first_difference(s.text, held_text(s.emulator));
+  EXPECT_TRUE(difference.empty()) << difference;
+}
+
+// Rows that leave while the terminal is too small for the grid reach the
+// history all the same: when the terminal is large enough again, or, when
+// the program ends first, with the last screen left as text.  (A terminal
+// that gets smaller puts rows from its top into its history itself, some of
+// which the display sends again when they leave the screen.)
+TEST(History, RowsThatLeaveWhileTheTerminalIsTooSmallAreKept) {
+  struct Case {
+    const char* name;
+    Size small;
+    bool ends_small;
+  };
+  for (const Case& c : {Case{"grows again", {20, 80}, false}, Case{"ends small", {23, 80}, true}}) {
+    SCOPED_TRACE(c.name);
+    Session s(25, 80, true);
+    numbered_lines(s, 1, 30);
+    s.type("k=? ");
+    s.show(CursorShape::underline);
+    s.resize(c.small.rows, c.small.columns);
+    numbered_lines(s, 31, 70);
+    s.show(CursorShape::underline, false);
+    if (!c.ends_small) {
+      s.resize(25, 80);
+      numbered_lines(s, 71, 75);
+    }
+    s.both.finish(s.screen());
+    s.terminal.restore();
+    const std::string missing = first_missing(s.text, held_text(s.emulator));
+    EXPECT_TRUE(missing.empty()) << missing;
+  }
+}
+
+const auto kScenarioName = [](const auto& info) {
+  const Size size = std::get<1>(info.param);
+  return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.rows) + "x" +
+         std::to_string(size.columns);
+};
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, Drawing,
                          testing::Combine(testing::ValuesIn(kScenarios),
                                           testing::Values(Size{25, 80}, Size{24, 80},
                                                           Size{30, 100})),
-                         [](const auto& info) {
-                           const Size size = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(size.rows) + "x" + std::to_string(size.columns);
-                         });
+                         kScenarioName);
+INSTANTIATE_TEST_SUITE_P(Scenarios, History,
+                         testing::Combine(testing::ValuesIn(kScenarios),
+                                          testing::Values(Size{25, 80}, Size{24, 80},
+                                                          Size{30, 100})),
+                         kScenarioName);
 
 TEST(Drawing, StartClearsAndHidesTheCursorAndDrawsNothingMore) {
   Session s(25, 80);
