@@ -1,6 +1,6 @@
 // Whole contrasts runs in-process, keeping the screens that a viewer is shown
 // on the way: each screen just before it is cleared, and each screen at which
-// the program waits for a key.
+// the program waits for a key (from the shared transcript recorder).
 #pragma once
 
 #include <string>
@@ -8,43 +8,27 @@
 #include <vector>
 
 #include "console/model/console.h"
-#include "console/model/display.h"
 #include "console/model/keyboard.h"
 #include "console/model/program.h"
 #include "console/model/screen.h"
 #include "programs/contrasts/contrasts.h"
 #include "tests/contrasts/screen_text.h"
 #include "tests/support/harness.h"
+#include "tests/support/transcript.h"
 
 namespace contrasts_test {
 
 using console::Key;
 
-class SnapshotDisplay final : public console::Display {
- public:
+struct RecordedRun {
   struct Wait {
     int clears_before;  // clears seen before this wait
     std::string dump;
   };
-  void scrolling(const console::Screen&) override {}
-  void clearing(const console::Screen& before) override {
-    cleared.push_back(testing_support::screen_dump(before));
-  }
-  void beep() override {}
-  void show(const console::Screen& screen, console::CursorShape) override {
-    waits.push_back({static_cast<int>(cleared.size()), testing_support::screen_dump(screen)});
-  }
-  void finish(const console::Screen&) override {}
-
-  std::vector<std::string> cleared;
-  std::vector<Wait> waits;
-};
-
-struct RecordedRun {
   int status = -1;
   std::string final_screen;          // location codes masked
   std::vector<std::string> cleared;  // the screens just before each clear
-  std::vector<SnapshotDisplay::Wait> waits;
+  std::vector<Wait> waits;
   std::size_t keys_left = 0;
 
   // The first screen shown for a key after `clears` clears.
@@ -57,14 +41,18 @@ struct RecordedRun {
 };
 
 inline RecordedRun run_recorded(std::vector<Key> keys, bool interactive = true) {
-  SnapshotDisplay display;
+  testing_support::TranscriptRecorder recorder;
   testing_support::ScriptedKeyboard keyboard(std::move(keys), interactive);
-  console::Console c(display, keyboard);
+  console::Console c(recorder, keyboard);
   RecordedRun run;
   run.status = console::run_program(c, contrasts::run_contrasts);
   run.final_screen = testing_support::mask_location(testing_support::screen_dump(c.screen));
-  run.cleared = display.cleared;
-  run.waits = display.waits;
+  for (const auto& page : recorder.pages()) {
+    if (page.cleared) run.cleared.push_back(testing_support::screen_dump(page.screen));
+  }
+  for (const auto& wait : recorder.waits()) {
+    run.waits.push_back({static_cast<int>(wait.page), testing_support::screen_dump(wait.screen)});
+  }
   run.keys_left = keyboard.keys_left();
   return run;
 }

@@ -2,58 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "console/model/display.h"
 #include "console/model/program.h"
 #include "programs/control/control.h"
 #include "tests/support/harness.h"
+#include "tests/support/transcript.h"
 
 namespace control_test {
-namespace {
-
-// Collects the rows lost at every scroll, and closes a page at every clear
-// and at the end.
-class TranscriptDisplay final : public console::Display {
- public:
-  void scrolling(const console::Screen& before) override {
-    lost_.push_back(testing_support::screen_rows(before).front());
-  }
-  void clearing(const console::Screen& before) override { close_page(before); }
-  void beep() override {}
-  void show(const console::Screen&, console::CursorShape) override {}
-  void finish(const console::Screen& screen) override { close_page(screen); }
-
-  std::vector<std::string> pages;
-
- private:
-  void close_page(const console::Screen& screen) {
-    std::vector<std::string> rows = std::move(lost_);
-    lost_.clear();
-    for (auto& r : testing_support::screen_rows(screen)) rows.push_back(std::move(r));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    pages.push_back(testing_support::mask_location(join(rows)));
-  }
-  std::vector<std::string> lost_;
-};
-
-}  // namespace
 
 Session run_session(std::string_view typed_text) {
-  TranscriptDisplay display;
+  testing_support::TranscriptRecorder recorder;
   testing_support::ScriptedKeyboard keyboard(testing_support::typed(typed_text));
-  console::Console c(display, keyboard);
+  console::Console c(recorder, keyboard);
   Session s;
   s.status = console::run_program(c, control::run_control);
-  s.pages = std::move(display.pages);
+  for (const auto& page : recorder.pages()) s.pages.push_back(page.text());
   return s;
 }
 
 std::string join(const std::vector<std::string>& rows) {
-  std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += rows[i];
-  }
-  return text;
+  return testing_support::join_rows(rows);
 }
 
 std::string row_at(std::initializer_list<std::pair<int, std::string>> pieces) {

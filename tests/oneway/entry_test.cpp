@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,53 +11,12 @@
 #include "console/model/program.h"
 #include "programs/oneway/oneway.h"
 #include "tests/support/harness.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
-using testing_support::mask_location;
 using testing_support::screen_rows;
 using testing_support::typed;
-
-// What a person at the screen saw of one run up to the report: every row as
-// it scrolled off the top, then the screen as it stood when the report
-// screen was about to be cleared (or the last screen, when no report came).
-class EntryViewer final : public console::Display {
- public:
-  void scrolling(const console::Screen& before) override {
-    if (!entry_screen_) lost_.push_back(screen_rows(before)[0]);
-  }
-  void clearing(const console::Screen& before) override {
-    // The program clears once at its start; the next clear begins the report.
-    if (++clears_ == 2) entry_screen_ = before;
-  }
-  void beep() override {}
-  void show(const console::Screen& screen, console::CursorShape) override {
-    if (!first_prompt_) {
-      first_prompt_ = screen;
-      lost_at_first_prompt_ = lost_.size();
-    }
-  }
-  void finish(const console::Screen&) override {}
-
-  bool report_began() const { return entry_screen_.has_value(); }
-  const std::optional<console::Screen>& first_prompt() const { return first_prompt_; }
-  std::size_t lost_at_first_prompt() const { return lost_at_first_prompt_; }
-
-  std::string transcript(const console::Screen& last) const {
-    std::vector<std::string> rows = lost_;
-    for (std::string& row : screen_rows(entry_screen_.value_or(last))) rows.push_back(row);
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string text;
-    for (const std::string& row : rows) text += row + '\n';
-    return mask_location(text);
-  }
-
- private:
-  std::vector<std::string> lost_;
-  int clears_ = 0;
-  std::optional<console::Screen> entry_screen_, first_prompt_;
-  std::size_t lost_at_first_prompt_ = 0;
-};
 
 struct EntryRun {
   int status = -1;
@@ -68,14 +26,19 @@ struct EntryRun {
   console::Screen final_screen;
 };
 
+// What a person at the screen saw of one run up to the report: page 1 of its
+// transcript, which ends where the report screen is cleared (or with the last
+// screen, when no report came).
 EntryRun run_oneway_with(std::string_view keys) {
   testing_support::ScriptedKeyboard keyboard(typed(keys));
-  EntryViewer viewer;
-  console::Console c(viewer, keyboard);
+  testing_support::TranscriptRecorder recorder;
+  console::Console c(recorder, keyboard);
   EntryRun run;
   run.status = console::run_program(c, oneway::run_oneway);
-  run.transcript = viewer.transcript(c.screen);
-  run.report_began = viewer.report_began();
+  const testing_support::TranscriptRecorder::Page& entry = recorder.pages().at(1);
+  run.transcript = entry.text();
+  if (!run.transcript.empty()) run.transcript += '\n';
+  run.report_began = entry.cleared;
   run.keys_left = keyboard.keys_left();
   run.final_screen = c.screen;
   return run;
@@ -122,15 +85,15 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(TitleScreen, FirstPromptFollowsAtOnceAndScrollsTheFirstThreeLinesOff) {
   testing_support::ScriptedKeyboard keyboard(typed(""));
-  EntryViewer viewer;
-  console::Console c(viewer, keyboard);
+  testing_support::TranscriptRecorder recorder;
+  console::Console c(recorder, keyboard);
   console::run_program(c, oneway::run_oneway);
 
-  ASSERT_TRUE(viewer.first_prompt().has_value());
-  const console::Screen& screen = *viewer.first_prompt();
+  ASSERT_FALSE(recorder.waits().empty());
+  const console::Screen& screen = recorder.waits().front().screen;
   const std::vector<std::string> title = lines_of(kTitle);
   const std::vector<std::string> rows = screen_rows(screen);
-  EXPECT_EQ(viewer.lost_at_first_prompt(), 3u);
+  EXPECT_EQ(recorder.waits().front().lost, 3u);
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(rows[r - 1], title[r + 2]) << "row " << r;
   EXPECT_EQ(rows[23], "Enter number of treatments - k?");
   EXPECT_EQ(rows[24], "");

@@ -33,15 +33,19 @@ std::vector<std::string> screen_rows(const console::Screen& screen) {
   return rows;
 }
 
+std::string join_rows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += rows[i];
+  }
+  return text;
+}
+
 std::string screen_dump(const console::Screen& screen) {
   std::vector<std::string> rows = screen_rows(screen);
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  std::string dump;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) dump += '\n';
-    dump += rows[i];
-  }
-  return dump;
+  return join_rows(rows);
 }
 
 std::string mask_location(std::string text) {

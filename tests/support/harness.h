@@ -48,6 +48,8 @@ class RecordingDisplay final : public console::Display {
 
 // The 25 rows as UTF-8, trailing blanks removed.
 std::vector<std::string> screen_rows(const console::Screen& screen);
+// The rows joined by '\n', no line end after the last.
+std::string join_rows(const std::vector<std::string>& rows);
 // The rows joined by '\n' with trailing empty rows removed: a readable
 // snapshot to compare whole screens with.
 std::string screen_dump(const console::Screen& screen);
