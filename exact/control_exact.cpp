@@ -1,0 +1,85 @@
+#include "exact/control_exact.h"
+
+#include <cstddef>
+
+namespace exact {
+namespace {
+
+using console::Failure;
+
+struct Stop {
+  Failure failure;
+};
+
+void require_nonzero(const mpq_class& divisor) {
+  if (divisor == 0) throw Stop{Failure::division_by_zero};
+}
+
+void compute(const ControlDesign& design, ControlFigures& figures) {
+  const mpq_class& k = design.k;
+  const mpq_class& n = design.n;
+
+  // The pass over the control and the treatments.
+  mpq_class sum_y2, G, sum_t2n, control_total;
+  std::vector<mpq_class> diff;
+  for (std::size_t r = 0; r < design.groups.size(); ++r) {
+    const mpq_class T = design.groups[r].sum();
+    sum_y2 = sum_y2 + design.groups[r].sum_of_squares();
+    G = G + T;
+    require_nonzero(n);
+    sum_t2n = T * T / n + sum_t2n;
+    if (r == 0) {
+      control_total = T;
+    } else {
+      diff.push_back((T - control_total) / n);
+    }
+  }
+
+  const mpq_class groups_times_n = (k + 1) * n;
+  require_nonzero(groups_times_n);
+  const mpq_class correction = G * G / groups_times_n;
+  const mpq_class SST = sum_y2 - correction;
+  const mpq_class SSA = sum_t2n - correction;
+  const mpq_class SSE = SST - SSA;
+  require_nonzero(k);
+  const mpq_class MSA = SSA / k;
+  const mpq_class error_df = (n - 1) * (k + 1);
+  require_nonzero(error_df);
+  const mpq_class MSE = SSE / error_df;
+  // sd = sqrt(2 MSE / n), kept as its square.
+  const mpq_class sd2 = 2 * MSE / n;
+  if (sd2 < 0) throw Stop{Failure::illegal_function_call};
+
+  figures.ss_treatments = Value::rational(SSA);
+  figures.df_treatments = Value::rational(k);
+  figures.ms_treatments = Value::rational(MSA);
+  figures.f = MSE == 0 ? Value::undefined(Failure::division_by_zero) : Value::rational(MSA / MSE);
+  figures.ss_error = Value::rational(SSE);
+  figures.df_error = Value::rational((k + 1) * (n - 1));
+  figures.ms_error = Value::rational(MSE);
+  figures.ss_total = Value::rational(SST);
+  figures.df_total = Value::rational((k + 1) * n - 1);
+  // d(i) = |diff(i) / sd| = sqrt(diff(i)^2 / sd^2).
+  for (const mpq_class& difference : diff) {
+    if (sd2 == 0) {
+      figures.d.push_back(Value::undefined(Failure::division_by_zero));
+    } else {
+      figures.d.push_back(Value::root_of(difference * difference / sd2));
+    }
+  }
+}
+
+}  // namespace
+
+ControlFigures compute_control_exact(const ControlDesign& design) {
+  ControlFigures figures;
+  try {
+    compute(design, figures);
+  } catch (const Stop& stop) {
+    figures = ControlFigures{};
+    figures.stop = stop.failure;
+  }
+  return figures;
+}
+
+}  // namespace exact

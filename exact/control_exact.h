@@ -1,0 +1,37 @@
+// The comparison of treatments with a control in exact arithmetic: the
+// analysis over the k+1 groups and d(i) = |mean(i) - mean(control)| /
+// sqrt(2 MSE / n), with the classic formulas, counts and order.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <vector>
+
+#include "console/numeric/real.h"
+#include "exact/treatment_sums.h"
+#include "exact/value.h"
+
+namespace exact {
+
+struct ControlDesign {
+  mpq_class k;  // number of treatments, as typed
+  mpq_class n;  // values per group, as typed
+  // The control first, then the treatments in order: the groups the entry
+  // took.
+  std::vector<TreatmentSums> groups;
+};
+
+struct ControlFigures {
+  // The failure that ends the computation before the report (n = 0, k = 0,
+  // n = 1, a negative error mean square); every figure is then undefined.
+  std::optional<console::Failure> stop;
+  Value ss_treatments, df_treatments, ms_treatments, f;
+  Value ss_error, df_error, ms_error;
+  Value ss_total, df_total;
+  std::vector<Value> d;  // d(i) of treatment i = 1 .. k
+};
+
+ControlFigures compute_control_exact(const ControlDesign& design);
+
+}  // namespace exact

@@ -1,0 +1,28 @@
+// The accuracy notice below a classic report whose figures cannot be
+// trusted: the line
+//
+//   Accuracy warning - rounding lost digits in the figures above.
+//
+// then the accurate values of the figures that are not accurate, as
+// "label = value" pieces on as few lines as the 80 columns allow.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/model/console.h"
+#include "exact/report_figures.h"
+
+namespace exact {
+
+inline constexpr const char* kNoticeLine =
+    "Accuracy warning - rounding lost digits in the figures above.";
+
+// The lines of the notice (none when every figure is accurate), in code
+// page 437.
+std::vector<std::string> notice_lines(const ReportFigures& figures);
+
+// Prints notice_lines(), each with print_line.
+void print_accuracy_notice(console::Console& c, const ReportFigures& figures);
+
+}  // namespace exact

@@ -1,0 +1,41 @@
+// The exact sums of one treatment's values, fed one value at a time: the
+// number of values, their sum and the sum of their squares, with nothing
+// rounded.  Memory stays the same however many values come.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+
+#include "console/numeric/number_scan.h"
+
+namespace exact {
+
+// A typed decimal as a rational number.  Values below 10^-1700 in magnitude
+// (far below the smallest Real, about 3E-39, which makes them zero) count as
+// zero here too: their powers of ten would fill the memory.
+mpq_class exact_value(const console::TypedDecimal& typed);
+
+class TreatmentSums {
+ public:
+  void add(const console::TypedDecimal& y);
+
+  long count() const { return count_; }
+  mpq_class sum() const;             // sum of y
+  mpq_class sum_of_squares() const;  // sum of y^2
+
+ private:
+  // Puts the sums on the scale 10^scale (below the present one).
+  void rescale(std::int64_t scale);
+
+  long count_ = 0;
+  // sum = S 10^scale_, sum of squares = Q 10^(2 scale_): whole numbers on
+  // the finest scale any value has had so far.
+  mpz_class S_;
+  mpz_class Q_;
+  std::int64_t scale_ = 0;
+  bool scaled_ = false;  // a nonzero value has set scale_
+  mpz_class y_;          // the value being added, on scale_
+};
+
+}  // namespace exact

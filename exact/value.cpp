@@ -1,0 +1,204 @@
+// Exact figures and their one rounding to a Real.
+//
+// The Real's rules are laid on MPFR: a Real is an MPFR number of 24 bits
+// whose exponent lies in -127 .. 127 (MPFR writes a number as m x 2^e with
+// 0.5 <= m < 1).  MPFR rounds to nearest with ties to even; the rule that an
+// exact value below 2^-128 gives zero is decided on the exact value before
+// rounding, and a rounded magnitude of 2^127 or more is the Overflow.
+#include "exact/value.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace exact {
+namespace {
+
+constexpr mpfr_prec_t kRealBits = 24;
+constexpr mpfr_exp_t kOverflowExponent = 128;  // |x| >= 2^127
+
+// An MPFR number of `bits` bits for the span of a function.
+class Scratch {
+ public:
+  explicit Scratch(mpfr_prec_t bits) { mpfr_init2(x_, bits); }
+  ~Scratch() { mpfr_clear(x_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  mpfr_ptr get() { return x_; }
+
+ private:
+  mpfr_t x_;
+};
+
+// The Real of a value already rounded to 24 bits.
+RealResult as_real(mpfr_srcptr rounded, bool exact_below_smallest) {
+  if (exact_below_smallest || mpfr_zero_p(rounded)) return console::Real();
+  if (mpfr_get_exp(rounded) >= kOverflowExponent) return std::nullopt;
+  // Every 24-bit number in the Real's range is a double: no second rounding.
+  return console::Real::from_double(mpfr_get_d(rounded, MPFR_RNDN));
+}
+
+// |q| < 2^-bits.
+bool below_power_of_two(const mpq_class& q, unsigned long bits) {
+  mpz_class denominator;
+  mpz_ui_pow_ui(denominator.get_mpz_t(), 2, bits);
+  const mpq_class smallest(mpz_class(1), denominator);
+  return abs(q) < smallest;
+}
+
+// The square root of q >= 0 rounded to 24 bits, from whole numbers alone:
+// s = floor(sqrt(q 4^e)) with e chosen so that s has at least 27 bits, and
+// the value taken as s + 1/2 when the root is not exact.  No 24-bit
+// rounding boundary lies strictly between s and s + 1 (they are whole
+// multiples of 2 at that size), so rounding s + 1/2 rounds the root.
+void round_root(mpfr_ptr rounded, const mpq_class& q) {
+  const mpz_class& a = q.get_num();
+  const mpz_class& b = q.get_den();
+  const long balance = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) -
+                       static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2));
+  long e = (56 - balance) / 2 + 1;
+  mpz_class numerator = a;
+  mpz_class denominator = b;
+  if (e >= 0) {
+    mpz_mul_2exp(numerator.get_mpz_t(), numerator.get_mpz_t(), static_cast<mp_bitcnt_t>(2 * e));
+  } else {
+    mpz_mul_2exp(denominator.get_mpz_t(), denominator.get_mpz_t(),
+                 static_cast<mp_bitcnt_t>(-2 * e));
+  }
+  mpz_class whole;
+  mpz_class remainder;
+  mpz_tdiv_qr(whole.get_mpz_t(), remainder.get_mpz_t(), numerator.get_mpz_t(),
+              denominator.get_mpz_t());
+  mpz_class s;
+  mpz_class root_remainder;
+  mpz_sqrtrem(s.get_mpz_t(), root_remainder.get_mpz_t(), whole.get_mpz_t());
+  const bool exact_root = remainder == 0 && root_remainder == 0;
+
+  Scratch wide(128);
+  if (exact_root) {
+    mpfr_set_z_2exp(wide.get(), s.get_mpz_t(), -e, MPFR_RNDN);
+  } else {
+    const mpz_class halfway = 2 * s + 1;
+    mpfr_set_z_2exp(wide.get(), halfway.get_mpz_t(), -e - 1, MPFR_RNDN);
+  }
+  mpfr_set(rounded, wide.get(), MPFR_RNDN);
+}
+
+}  // namespace
+
+Wide::Wide() {
+  mpfr_init2(value_, kPrecision);
+  mpfr_set_zero(value_, 1);
+}
+Wide::~Wide() {
+  mpfr_clear(value_);
+}
+Wide::Wide(const Wide& other) {
+  mpfr_init2(value_, kPrecision);
+  mpfr_set(value_, other.value_, MPFR_RNDN);
+}
+Wide& Wide::operator=(const Wide& other) {
+  mpfr_set(value_, other.value_, MPFR_RNDN);
+  return *this;
+}
+
+Value Value::rational(mpq_class q) {
+  Value v;
+  v.kind_ = Kind::rational;
+  v.q_ = std::move(q);
+  return v;
+}
+
+Value Value::root_of(mpq_class q) {
+  if (q < 0) std::abort();  // a caller's fault: the formulas test the sign first
+  Value v;
+  v.kind_ = Kind::root;
+  v.q_ = std::move(q);
+  return v;
+}
+
+Value Value::logarithmic(const Wide& x) {
+  Value v;
+  v.kind_ = Kind::logarithmic;
+  v.wide_ = x;
+  return v;
+}
+
+Value Value::undefined(console::Failure failure) {
+  Value v;
+  v.failure_ = failure;
+  return v;
+}
+
+int Value::sign() const {
+  switch (kind_) {
+    case Kind::rational:
+    case Kind::root:
+      return sgn(q_);
+    case Kind::logarithmic:
+      return mpfr_sgn(wide_.get());
+    case Kind::undefined:
+      break;
+  }
+  return 0;
+}
+
+Wide Value::wide() const {
+  Wide w;
+  switch (kind_) {
+    case Kind::rational:
+      mpfr_set_q(w.get(), q_.get_mpq_t(), MPFR_RNDN);
+      break;
+    case Kind::root:
+      mpfr_set_q(w.get(), q_.get_mpq_t(), MPFR_RNDN);
+      mpfr_sqrt(w.get(), w.get(), MPFR_RNDN);
+      break;
+    case Kind::logarithmic:
+      w = wide_;
+      break;
+    case Kind::undefined:
+      mpfr_set_nan(w.get());
+      break;
+  }
+  return w;
+}
+
+RealResult Value::nearest_real() const {
+  Scratch rounded(kRealBits);
+  switch (kind_) {
+    case Kind::rational:
+      mpfr_set_q(rounded.get(), q_.get_mpq_t(), MPFR_RNDN);
+      return as_real(rounded.get(), below_power_of_two(q_, 128));
+    case Kind::root:
+      if (q_ == 0) return console::Real();
+      round_root(rounded.get(), q_);
+      return as_real(rounded.get(), below_power_of_two(q_, 256));
+    case Kind::logarithmic: {
+      mpfr_set(rounded.get(), wide_.get(), MPFR_RNDN);
+      const bool below = !mpfr_zero_p(wide_.get()) && mpfr_get_exp(wide_.get()) <= -128;
+      return as_real(rounded.get(), below);
+    }
+    case Kind::undefined:
+      break;
+  }
+  return std::nullopt;
+}
+
+double Value::nearest_double() const {
+  if (kind_ == Kind::rational) {
+    Scratch d(53);
+    mpfr_set_q(d.get(), q_.get_mpq_t(), MPFR_RNDN);
+    return mpfr_get_d(d.get(), MPFR_RNDN);
+  }
+  return mpfr_get_d(wide().get(), MPFR_RNDN);
+}
+
+std::string Value::text(int digits) const {
+  if (!defined()) return "undefined";
+  char* printed = nullptr;
+  const int length = mpfr_asprintf(&printed, "%.*Re", digits - 1, wide().get());
+  std::string s = length < 0 ? std::string() : std::string(printed, static_cast<std::size_t>(length));
+  mpfr_free_str(printed);
+  return s;
+}
+
+}  // namespace exact
