@@ -85,7 +85,7 @@ while IFS=$'\t' read -r kind argument command; do
       echo "pty   $command  (typing $argument)"
       status=0
       printf '%b' "$argument" |
-        (cd "$clone" && HOME="$work/home" SHELL=/bin/bash timeout 900 \
+        (cd "$clone" && HOME="$work/home" SHELL=/bin/bash timeout 600 \
            script -qec "stty rows 25 cols 80; $command" /dev/null) >"$log" 2>&1 || status=$?
       typed=$((typed + 1))
       ;;
