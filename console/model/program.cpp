@@ -42,6 +42,10 @@ void break_stop(Console& c) {
 }
 
 int run_program(Console& c, ProgramFn program) {
+  return run_program(c, std::function<void(Console&)>(program));
+}
+
+int run_program(Console& c, const std::function<void(Console&)>& program) {
   int status = kStatusReport;
   try {
     try {

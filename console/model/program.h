@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,7 @@ using ProgramFn = void (*)(Console&);
 // Runs `program` against `c` until it ends; returns the exit status.  A
 // program that returns normally ends as end_program() does.
 int run_program(Console& c, ProgramFn program);
+// The same for a program that carries its own data (a report from a file).
+int run_program(Console& c, const std::function<void(Console&)>& program);
 
 }  // namespace console

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -16,6 +18,8 @@ enum OptionCode : int {
   kOptionHelp = 256,
   kOptionVersion,
   kOptionAccurate,
+  kOptionLayout,
+  kOptionDataStart,
 };
 
 struct OptionTable {
@@ -27,6 +31,8 @@ OptionTable options_of(Program) {
   table.options.push_back({"help", no_argument, nullptr, kOptionHelp});
   table.options.push_back({"version", no_argument, nullptr, kOptionVersion});
   table.options.push_back({"accurate", no_argument, nullptr, kOptionAccurate});
+  table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
+  table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
   table.options.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -37,6 +43,17 @@ const char* long_name(const OptionTable& table, int code) {
     if (o.name != nullptr && o.val == code) return o.name;
   }
   return nullptr;
+}
+
+// A whole number from 1, in decimal, and nothing else.
+bool parse_line_number(const char* text, std::size_t& number) {
+  if (*text < '1' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  number = static_cast<std::size_t>(value);
+  return true;
 }
 
 CommandLine usage_error(std::string error) {
@@ -76,6 +93,7 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
   CommandLine line;
   bool help = false;
   bool version = false;
+  const char* needs_file = nullptr;  // the first option that only a data file uses
 
   optind = 0;  // a full restart of getopt's scan
   opterr = 0;  // the messages are ours
@@ -91,6 +109,22 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
         break;
       case kOptionAccurate:
         line.accurate = true;
+        break;
+      case kOptionLayout:
+        if (std::strcmp(optarg, "long") == 0) {
+          line.read.layout = Layout::long_form;
+        } else if (std::strcmp(optarg, "wide") == 0) {
+          line.read.layout = Layout::wide;
+        } else {
+          return usage_error(std::string("invalid layout '") + optarg + "' (long or wide)");
+        }
+        needs_file = needs_file ? needs_file : "--layout";
+        break;
+      case kOptionDataStart:
+        if (!parse_line_number(optarg, line.read.data_start)) {
+          return usage_error(std::string("invalid line number '") + optarg + "'");
+        }
+        needs_file = needs_file ? needs_file : "--data-start";
         break;
       case ':': {
         const char* name = long_name(table, optopt);
@@ -113,8 +147,16 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
     }
   }
   if (optind < argc) {
+    line.file = argv[static_cast<std::size_t>(optind)];
+    line.action = CommandLine::Action::batch;
+    ++optind;
+  }
+  if (optind < argc) {
     return usage_error(std::string("unexpected argument '") +
-                       argv[static_cast<std::size_t>(optind)] + "'");
+                       argv[static_cast<std::size_t>(optind)] + "' after the data file");
+  }
+  if (needs_file != nullptr && line.action != CommandLine::Action::batch) {
+    return usage_error(std::string("option '") + needs_file + "' needs a data file");
   }
   if (help) {
     line.action = CommandLine::Action::help;
@@ -126,7 +168,7 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
 
 std::string usage_text(Program program) {
   const std::string name(program_name(program));
-  std::string text = "Usage: " + name + " [OPTION]...\n";
+  std::string text = "Usage: " + name + " [OPTION]... [FILE]\n";
   switch (program) {
     case Program::oneway:
       text +=
@@ -142,14 +184,24 @@ std::string usage_text(Program program) {
   }
   text +=
       "\n"
-      "With no argument the program runs its interactive session at the terminal.\n"
+      "With no FILE the program runs its interactive session at the terminal.  With\n"
+      "FILE (- for standard input) it reads the design from the file and writes the\n"
+      "report as plain text: no title screen and no prompts.  A file holds one\n"
+      "observation per line, a treatment label and a value (long layout), or one\n"
+      "column per treatment under a header row of labels (wide layout), separated\n"
+      "by commas, tabs, semicolons or blanks.\n"
       "\n"
-      "  --accurate     also compute the figures exactly\n"
-      "  --help         show this help and exit\n"
-      "  --version      show the version and exit\n"
+      "  --accurate         also compute the figures exactly\n"
+      "  --layout=LAYOUT    the file's layout, long or wide (found by itself when\n"
+      "                     not given: two fields per line are long)\n"
+      "  --data-start=LINE  the line where the data start; the lines above are\n"
+      "                     free text (NIST StRD files are found by themselves)\n"
+      "  --help             show this help and exit\n"
+      "  --version          show the version and exit\n"
       "\n"
       "Exit status: 0 the report, 1 an error report or a refused input, 2 a usage\n"
-      "error, 130 stopped by Ctrl-C or by the end of the input.\n";
+      "error or a fault in the data file (FILE:LINE:COLUMN: what is wrong), 130\n"
+      "stopped by Ctrl-C or by the end of the input.\n";
   return text;
 }
 

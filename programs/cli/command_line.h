@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/cli/data_file.h"
+
 namespace cli {
 
 enum class Program { oneway, contrasts, control };
@@ -20,9 +22,11 @@ inline constexpr int kStatusUsage = 2;  // a usage error: nothing was started
 // What the command line asks for, as parsed; nothing is checked against the
 // data here.
 struct CommandLine {
-  enum class Action { session, help, version, usage_error };
+  enum class Action { session, batch, help, version, usage_error };
   Action action = Action::session;
   bool accurate = false;  // the exact figures beside the classic ones
+  std::string file;       // batch: the data file, "-" for standard input
+  ReadOptions read;       // batch: its layout and where its data start
   std::string error;      // for Action::usage_error: what is wrong, without the program name
 };
 

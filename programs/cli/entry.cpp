@@ -17,7 +17,7 @@ bool write_text(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int run_main(Program program, int argc, char** argv, console::ProgramFn session) {
+int run_main(Program program, int argc, char** argv, console::ProgramFn session, BatchFn batch) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parse_command_line(program, arguments);
   switch (line.action) {
@@ -28,6 +28,12 @@ int run_main(Program program, int argc, char** argv, console::ProgramFn session)
     case CommandLine::Action::usage_error:
       write_text(stderr, usage_error_line(program, line.error));
       return kStatusUsage;
+    case CommandLine::Action::batch:
+      if (batch == nullptr) {
+        write_text(stderr, usage_error_line(program, "unexpected argument '" + line.file + "'"));
+        return kStatusUsage;
+      }
+      return batch(line);
     case CommandLine::Action::session:
       break;
   }

@@ -8,7 +8,10 @@
 
 namespace cli {
 
+// A report from a data file: the exit status.
+using BatchFn = int (*)(const CommandLine& line);
+
 // The process exit status.
-int run_main(Program program, int argc, char** argv, console::ProgramFn session);
+int run_main(Program program, int argc, char** argv, console::ProgramFn session, BatchFn batch);
 
 }  // namespace cli

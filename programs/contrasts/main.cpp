@@ -2,5 +2,5 @@
 #include "programs/contrasts/contrasts.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::contrasts, argc, argv, contrasts::run_contrasts);
+  return cli::run_main(cli::Program::contrasts, argc, argv, contrasts::run_contrasts, nullptr);
 }

@@ -2,5 +2,5 @@
 #include "programs/control/control.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::control, argc, argv, control::run_control);
+  return cli::run_main(cli::Program::control, argc, argv, control::run_control, nullptr);
 }

@@ -17,6 +17,7 @@ struct Case {
   Action action;
   bool accurate;
   std::string error;
+  std::string file = "";
 };
 
 TEST(CommandLine, ActionsOptionsAndUsageErrors) {
@@ -34,7 +35,24 @@ TEST(CommandLine, ActionsOptionsAndUsageErrors) {
        false,
        "option '--accurate' doesn't allow an argument"},
       {{"-x"}, Action::usage_error, false, "invalid option -- 'x'"},
-      {{"--", "--help"}, Action::usage_error, false, "unexpected argument '--help'"},
+      {{"--", "--help"}, Action::batch, false, "", "--help"},
+      {{"data.csv", "--accurate"}, Action::batch, true, "", "data.csv"},  // options after FILE
+      {{"-"}, Action::batch, false, "", "-"},
+      {{"a.csv", "b.csv"},
+       Action::usage_error,
+       false,
+       "unexpected argument 'b.csv' after the data file"},
+      {{"--layout=wide"}, Action::usage_error, false, "option '--layout' needs a data file"},
+      {{"--layout=tall", "a.csv"},
+       Action::usage_error,
+       false,
+       "invalid layout 'tall' (long or wide)"},
+      {{"--data-start=0", "a.csv"}, Action::usage_error, false, "invalid line number '0'"},
+      {{"--data-start", "a.csv"}, Action::usage_error, false, "invalid line number 'a.csv'"},
+      {{"a.csv", "--data-start"},
+       Action::usage_error,
+       false,
+       "option '--data-start' requires an argument"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -44,7 +62,15 @@ TEST(CommandLine, ActionsOptionsAndUsageErrors) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.accurate, c.accurate);
     EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.file, c.file);
   }
+}
+
+TEST(CommandLine, LayoutAndDataStartReachTheReader) {
+  const CommandLine line = cli::parse_command_line(
+      cli::Program::oneway, {"--layout=long", "--data-start=61", "SiRstv.dat"});
+  EXPECT_EQ(line.read.layout, cli::Layout::long_form);
+  EXPECT_EQ(line.read.data_start, 61u);
 }
 
 TEST(CommandLine, UsageErrorIsOneLineWithTheHint) {

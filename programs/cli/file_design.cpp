@@ -1,0 +1,70 @@
+#include "programs/cli/file_design.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace cli {
+namespace {
+
+std::size_t position(console::Real counter) {
+  return static_cast<std::size_t>(counter.to_double()) - 1;
+}
+
+console::Real count_real(std::size_t count) {
+  return console::Real::from_whole(static_cast<std::int32_t>(count));
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != stdin) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+void FileDesign::treatment(const std::string& label) {
+  if (labels_.size() == kMaxCount) {
+    throw FileError{Place{}, "more than " + std::to_string(kMaxCount) + " treatments"};
+  }
+  labels_.push_back(label);
+  spool_.add_series();
+}
+
+void FileDesign::observation(std::size_t treatment, const Observation& value) {
+  if (spool_.size(treatment) == kMaxCount) {
+    throw FileError{value.place, "more than " + std::to_string(kMaxCount) +
+                                     " values in treatment '" + labels_[treatment] + "'"};
+  }
+  spool_.append(treatment, value.value);
+  if (observer_) observer_(treatment, value);
+}
+
+console::Real FileDesign::k() const {
+  return count_real(labels_.size());
+}
+
+console::Real FileDesign::n(console::Real i) const {
+  return count_real(spool_.size(position(i)));
+}
+
+console::Real FileDesign::y(console::Real i, console::Real j) const {
+  return spool_.at(position(i), position(j));
+}
+
+std::string read_design_file(const std::string& path, const ReadOptions& options,
+                             FileDesign& design) {
+  std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
+  if (!file) return path + ": " + std::strerror(errno);
+  try {
+    read_design(file.get(), options, design);
+  } catch (const FileError& e) {
+    return path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) + ": " +
+           e.message;
+  }
+  if (std::ferror(file.get())) return path + ": " + std::strerror(errno);
+  return "";
+}
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+// A one-way design read from a data file: the treatment labels in order, the
+// count of each treatment and its Real values in the spool, seen by the
+// computation as any other design.  Observers see every value as it is read
+// (the exact computation accumulates them in the same pass).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/numeric/real.h"
+#include "programs/cli/data_file.h"
+#include "programs/cli/spool.h"
+#include "stats/design.h"
+
+namespace cli {
+
+// The largest count a Real holds exactly: counts beyond it are refused.
+inline constexpr std::size_t kMaxCount = std::size_t{1} << 24;
+
+class FileDesign final : public DesignSink, public stats::Design {
+ public:
+  using Observer = std::function<void(std::size_t treatment, const Observation&)>;
+  void observe(Observer observer) { observer_ = std::move(observer); }
+
+  // DesignSink: what the reader finds.
+  void treatment(const std::string& label) override;
+  void observation(std::size_t treatment, const Observation& value) override;
+
+  // stats::Design: the design as the computation reads it (counters from 1).
+  console::Real k() const override;
+  console::Real n(console::Real i) const override;
+  console::Real y(console::Real i, console::Real j) const override;
+
+  const std::vector<std::string>& labels() const { return labels_; }
+  std::size_t count(std::size_t treatment) const { return spool_.size(treatment); }
+  std::size_t treatments() const { return labels_.size(); }
+
+ private:
+  std::vector<std::string> labels_;
+  ValueSpool spool_;
+  Observer observer_;
+};
+
+// Reads the design of `path` ("-" is standard input) into `design`.  Returns
+// "" when it is read, otherwise the one line that says what is wrong:
+// "FILE:LINE:COLUMN: message", or why the file cannot be read.
+std::string read_design_file(const std::string& path, const ReadOptions& options,
+                             FileDesign& design);
+
+}  // namespace cli

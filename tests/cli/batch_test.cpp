@@ -1,0 +1,109 @@
+// oneway FILE end to end: the report of a file is the report of the session
+// that types the same values; faults in the file and in the arithmetic end
+// as they should.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_program.h"
+
+namespace {
+
+using cli_testing::Finished;
+using cli_testing::run_program;
+
+class OnewayFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/oneway-file-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) unlink(f.c_str());
+    rmdir(directory_.c_str());
+  }
+  std::string file(const std::string& name, const std::string& content) {
+    const std::string path = directory_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    files_.push_back(path);
+    return path;
+  }
+  std::string directory_;
+  std::vector<std::string> files_;
+};
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+const char kTitle[] = "                         ANOVA - 1 Way Classification\n";
+
+TEST_F(OnewayFile, EveryLayoutGivesTheReportOfTheTypedValues) {
+  // k = 3; n = 3, 2, 3; the values as typed at the prompts.
+  const Finished typed = run_program(ONEWAY_PATH, {}, "3\n3\n1\n2\n3\n2\n3\n4\n3\n5\n6\n7.5\n");
+  ASSERT_EQ(typed.status, 0);
+  const struct {
+    const char* name;
+    std::string content;
+  } files[] = {
+      {"long.csv", "group,y\nlow,1\nlow,2\nlow,3\nmid,3\nmid,4\nhigh,5\nhigh,6\nhigh,7.5\n"},
+      {"wide.tsv", "low\tmid\thigh\n1\t3\t5\n2\t4\t6\n3\t\t7.5\n"},
+      {"blanks.txt",
+       "\xEF\xBB\xBF# day 1\r\nlow 1\r\nlow 2\r\nmid 3\r\nhigh 5\r\n"
+       "# day 2\r\nlow 3\r\nmid 4\r\nhigh 6\r\nhigh 7.5\r\n"},
+      {"quoted.csv",
+       "\"\",\"group\",\"y\"\n\"1\",\"low, a\",1\n\"2\",\"low, a\",2\n"
+       "\"3\",\"low, a\",3\n\"4\",\"mid\",3\n\"5\",\"mid\",4\n\"6\",\"high\",5\n"
+       "\"7\",\"high\",6\n\"8\",\"high\",7.5\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const Finished batch = run_program(ONEWAY_PATH, {file(f.name, f.content)});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(batch.out.rfind(kTitle, 0), 0u) << batch.out;
+    EXPECT_TRUE(ends_with(typed.out, batch.out)) << batch.out;
+  }
+  // Standard input as the file.
+  const Finished piped = run_program(ONEWAY_PATH, {"-"}, files[0].content);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_TRUE(ends_with(typed.out, piped.out)) << piped.out;
+}
+
+TEST_F(OnewayFile, ErrorReportEndsAsTheSessionDoes) {
+  // One value per treatment: N = k, and MSE divides by zero.
+  const Finished typed = run_program(ONEWAY_PATH, {}, "2\n1\n4\n1\n5\n");
+  const Finished batch = run_program(ONEWAY_PATH, {file("one.csv", "a,4\nb,5\n")});
+  EXPECT_EQ(typed.status, 1);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.out.find("Division by zero at address "), std::string::npos) << batch.out;
+  EXPECT_TRUE(ends_with(typed.out, batch.out)) << batch.out;
+}
+
+TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{file("bad.txt", "g;y\nA;1\nA;4,17\nB;2\n")},
+       directory_ + "/bad.txt:3:3: '4,17' is not a number\n"},
+      {{directory_ + "/none.csv"}, directory_ + "/none.csv: No such file or directory\n"},
+      {{file("short.csv", "A,B,C\n1,2,3\n4,5\n")},
+       directory_ + "/short.csv:3:4: 2 fields in a row of 3 treatments\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Finished run = run_program(ONEWAY_PATH, c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+}  // namespace
