@@ -13,8 +13,9 @@ constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCtrlH = 8;
 constexpr std::uint8_t kDel = 127;
 
-// No terminal sends a key sequence this long; a longer one is noise and is
-// swallowed without waiting for its end.
+// No terminal sends a key sequence this long; a longer one is noise: its
+// first bytes up to this length are swallowed as one key, without waiting
+// for its end, and what follows is read as keys of its own.
 constexpr std::size_t kLongestSequence = 32;
 
 constexpr Key kRefused = Key::extended_key(ExtendedKey::other);
@@ -193,6 +194,9 @@ struct SequenceEnd {
 };
 
 SequenceEnd find_sequence_end(std::string_view bytes, std::size_t start, bool dollar_ends) {
+  // Only the first kLongestSequence bytes are looked at, so that a longer
+  // sequence is cut at the same place however the reads divide it.
+  bytes = bytes.substr(0, kLongestSequence);
   std::size_t i = start;
   while (i < bytes.size() && is_parameter_byte(byte_at(bytes, i))) ++i;
   const std::size_t intermediates = i;

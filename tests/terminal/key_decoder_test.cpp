@@ -268,6 +268,42 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   }
 }
 
+// A sequence longer than any terminal sends is cut after its first 32 bytes
+// into one refused key, whether it came in one read, in two, or a byte at a
+// time; the rest are keys of their own.
+TEST(KeyDecoder, OverlongSequenceIsCutAtTheSamePlaceHoweverItIsRead) {
+  std::string bytes = "\x1b[";
+  for (int i = 0; i < 20; ++i) bytes += "1;";
+  bytes += "~7";
+  std::vector<Key> want = {kOther};
+  for (int i = 0; i < 5; ++i) {
+    want.push_back(ch('1'));
+    want.push_back(ch(';'));
+  }
+  want.push_back(ch('~'));
+  want.push_back(ch('7'));
+  EXPECT_EQ(keys_of(bytes), want);
+
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed(bytes.substr(0, cut));
+    while (const auto key = decoder.next(true)) keys.push_back(*key);
+    decoder.feed(bytes.substr(cut));
+    while (const auto key = decoder.next(true)) keys.push_back(*key);
+    EXPECT_EQ(keys, want);
+  }
+
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (const char byte : bytes) {
+    decoder.feed(std::string_view(&byte, 1));
+    while (const auto key = decoder.next(true)) keys.push_back(*key);
+  }
+  EXPECT_EQ(keys, want);
+}
+
 TEST(KeyDecoder, ControlBytesAndTheEraseCharacter) {
   const struct {
     std::string bytes;
