@@ -7,6 +7,8 @@
 // bit of the value.  An accepted value must also come back from its printed
 // form: number_text gives a line that converts again, to a value within the
 // seven printed digits (or to Overflow only at the very top of the range).
+// The decimal kept as typed beside the Real must be the one the grammar
+// reads.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -54,12 +56,38 @@ ParsedLine sixteen_bits(const std::string& digits, int radix) {
   return {LineValue::number, Real::from_whole(static_cast<std::int32_t>(v))};
 }
 
+// The decimal the line denotes as typed: sign, digits without leading zeros,
+// scale; `scale_known` is false when the exponent is too long to compare.
+struct Typed {
+  bool negative = false;
+  std::string digits;
+  long long scale = 0;
+  bool scale_known = true;
+};
+
+std::string without_leading_zeros(const std::string& digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? std::string() : digits.substr(first);
+}
+
+Typed sixteen_bits_typed(const ParsedLine& p) {
+  Typed t;
+  const long v = static_cast<long>(p.value.to_double());
+  t.negative = v < 0;
+  t.digits = v == 0 ? std::string() : std::to_string(v < 0 ? -v : v);
+  return t;
+}
+
 // The reading of the line by the grammar and MPFR.
-ParsedLine expected(std::string_view line) {
+ParsedLine expected(std::string_view line, Typed& typed) {
   const std::string s = without_blanks_upper(line);
   std::smatch m;
-  if (std::regex_match(s, m, kHex)) return sixteen_bits(m[1].str(), 16);
-  if (std::regex_match(s, m, kOctal)) return sixteen_bits(m[1].str(), 8);
+  const bool hex = std::regex_match(s, m, kHex);
+  if (hex || std::regex_match(s, m, kOctal)) {
+    const ParsedLine p = sixteen_bits(m[1].str(), hex ? 16 : 8);
+    if (p.kind == LineValue::number) typed = sixteen_bits_typed(p);
+    return p;
+  }
   if (!std::regex_match(s, m, kDecimal)) return {LineValue::not_a_number, Real()};
 
   const std::string whole = m[2].str();
@@ -72,7 +100,11 @@ ParsedLine expected(std::string_view line) {
   if (m[4].str() == "-") exponent = -exponent;
   const long long scale = exponent - static_cast<long long>(fraction.size());
   std::string digits = whole + fraction;
-  const bool all_zero = digits.find_first_not_of('0') == std::string::npos;
+  typed.negative = m[1].str() == "-";
+  typed.digits = without_leading_zeros(digits);
+  typed.scale = scale;
+  typed.scale_known = exponent > -1000000000 && exponent < 1000000000;
+  const bool all_zero = typed.digits.empty();
   if (all_zero) {
     if (scale > 38) return {LineValue::overflow, Real()};
     return {LineValue::number, Real()};
@@ -117,10 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kLongestLine) return -1;
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const ParsedLine got = console::parse_line(line);
-  const ParsedLine want = expected(line);
+  Typed typed;
+  const ParsedLine want = expected(line, typed);
   if (got.kind != want.kind || got.value.bits() != want.value.bits()) {
     fail(line, "conversion", got, want);
   }
-  if (got.kind == LineValue::number) check_printed_form(got.value);
+  if (got.kind != LineValue::number) return 0;
+  check_printed_form(got.value);
+
+  // The decimal as typed, kept beside the Real: the same sign (for a value
+  // that is not zero), digits and scale.
+  const console::TypedDecimal exact = console::parse_typed_line(line).exact;
+  if (exact.digits != typed.digits || (!typed.digits.empty() && exact.negative != typed.negative) ||
+      (typed.scale_known && exact.scale != typed.scale)) {
+    std::fprintf(stderr, "line \"%.*s\": typed decimal %s%s e%lld, want %s%s e%lld\n",
+                 static_cast<int>(line.size()), line.data(), exact.negative ? "-" : "",
+                 exact.digits.c_str(), static_cast<long long>(exact.scale),
+                 typed.negative ? "-" : "", typed.digits.c_str(), typed.scale);
+    std::abort();
+  }
   return 0;
 }

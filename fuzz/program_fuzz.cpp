@@ -102,7 +102,8 @@ void check_text(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
-  constexpr console::ProgramFn kPrograms[] = {run_oneway, run_contrasts, run_control};
+  constexpr console::ProgramFn kPrograms[] = {oneway::run_oneway, contrasts::run_contrasts,
+                                                control::run_control};
   const console::ProgramFn program = kPrograms[data[0] % 3];
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
