@@ -71,6 +71,11 @@ struct ScaledContrast {
   const char* w2;
 };
 
+// Shown as its name where a test names its parameter.
+void PrintTo(const ScaledContrast& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ContrastScale : public ::testing::TestWithParam<ScaledContrast> {};
 
 TEST_P(ContrastScale, LeavesTheRowUnchanged) {
@@ -99,6 +104,11 @@ struct ComputationStop {
   const char* answers;
   const char* screen_tail;
 };
+
+// Shown as its name where a test names its parameter.
+void PrintTo(const ComputationStop& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ContrastComputationStop : public ::testing::TestWithParam<ComputationStop> {};
 

@@ -152,6 +152,11 @@ struct FirstKey {
   console::Key key;
 };
 
+// Shown as its name where a test names its parameter.
+void PrintTo(const FirstKey& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ContrastKeyWait : public ::testing::TestWithParam<FirstKey> {};
 
 TEST_P(ContrastKeyWait, TakesOneKeyAndLeavesTheRestToThePrompt) {

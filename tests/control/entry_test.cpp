@@ -31,6 +31,11 @@ struct EntryCase {
   std::vector<std::string> rows;  // below the title, up to the report
 };
 
+// Shown as its name where a test names its parameter.
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ControlEntrySizes : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(ControlEntrySizes, AskForExactlyTheValuesTheLoopsReach) {

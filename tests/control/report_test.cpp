@@ -37,14 +37,16 @@ std::vector<std::string> with_head(const std::vector<std::string>& rows) {
 }
 
 TEST(ControlReport, TwoTreatmentsOfThreeValues) {
-  const auto run = testing_support::run_with_text(control::run_control, control_test::example_keys("\n"));
+  const auto run =
+      testing_support::run_with_text(control::run_control, control_test::example_keys("\n"));
   EXPECT_EQ(run.dump(), join(control_test::kExampleReportRows));
   EXPECT_EQ(run.status, 0);
 }
 
 TEST(ControlReport, TreatmentsEquallyFarBelowAndAboveTheControlGiveTheSameD) {
   // Control mean 5; treatment 1 has mean 3, treatment 2 mean 7; MSE = 1.
-  const auto run = testing_support::run_with_text(control::run_control, "2\n3\n4\n5\n6\n2\n3\n4\n6\n7\n8\n");
+  const auto run =
+      testing_support::run_with_text(control::run_control, "2\n3\n4\n5\n6\n2\n3\n4\n6\n7\n8\n");
   const auto rows = testing_support::screen_rows(run.screen);
   EXPECT_EQ(rows[13], "│d 1 │= 2.44949");
   EXPECT_EQ(rows[15], "│d 2 │= 2.44949");
@@ -67,6 +69,11 @@ struct FailureCase {
   const char* typed;
   std::vector<std::string> rows;  // below the title, to the end of the session
 };
+
+// Shown as its name where a test names its parameter.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ControlFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -350,7 +350,12 @@ TEST_P(RoundTripExhaustive, WholeBinadeTypesBack) {
               trips.through_two_roundings, 1 << 23, trips.beyond_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(Binades, RoundTripExhaustive, testing::Values(1, 120, 129, 157, 162, 255));
+INSTANTIATE_TEST_SUITE_P(Binades, RoundTripExhaustive, testing::Values(1, 120, 129, 157, 162, 255),
+                         [](const testing::TestParamInfo<int>& info) {
+                           std::string name = "E";
+                           name += std::to_string(info.param);
+                           return name;
+                         });
 
 TEST(RealConstant, NearestRealToTheDecimal) {
   EXPECT_EQ(console::real_constant("2.3026").bits(),

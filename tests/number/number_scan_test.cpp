@@ -10,8 +10,8 @@
 
 namespace {
 
-using console::ScanResult;
 using console::scan_line;
+using console::ScanResult;
 
 TEST(ScanLine, KeepsEveryTypedDigitAndTheScale) {
   struct Case {

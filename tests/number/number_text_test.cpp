@@ -131,6 +131,11 @@ TEST_P(NumberTextExhaustive, WholeBinadeMatchesReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Binades, NumberTextExhaustive,
-                         testing::Values(1, 119, 120, 128, 129, 149, 156, 157, 255));
+                         testing::Values(1, 119, 120, 128, 129, 149, 156, 157, 255),
+                         [](const testing::TestParamInfo<int>& info) {
+                           std::string name = "E";
+                           name += std::to_string(info.param);
+                           return name;
+                         });
 
 }  // namespace

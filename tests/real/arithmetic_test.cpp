@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
+#include <string>
 
 #include "tests/real/operations.h"
 
@@ -11,52 +13,49 @@ namespace {
 
 constexpr long kSample = 400'000;
 
-void expect_reaches_every_rule(const Coverage& c, bool ties) {
-  EXPECT_GT(c.overflows, 1000);
-  EXPECT_GT(c.silent_zeros, 1000);
-  EXPECT_GT(c.lowest_binades, 1000);
-  if (ties) {
-    EXPECT_GT(c.ties, 1000);
-  }
+// One large sample of an operation against MPFR.  Besides matching on every
+// pair, the sample must reach the rules it is meant to try: overflow, the
+// silent zero below 2^-128, the two lowest binades and exact ties.
+struct SampleCase {
+  const char* name;
+  Op op;
+  std::uint64_t seed;
+  Operands (Sampler::*source)();
+  bool silent_zeros;  // results below 2^-128 can occur
+  bool ties;          // results exactly halfway between two Reals can occur
+};
+
+void PrintTo(const SampleCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(RealArithmeticSample, Addition) {
-  const SampleResult r = compare_on_sample(Op::add, kSample, 1, &Sampler::for_sum);
-  EXPECT_EQ(r.mismatches, 0);
-  expect_reaches_every_rule(r.coverage, true);
-}
+class RealArithmeticSample : public testing::TestWithParam<SampleCase> {};
 
-TEST(RealArithmeticSample, Subtraction) {
-  const SampleResult r = compare_on_sample(Op::subtract, kSample, 2, &Sampler::for_sum);
-  EXPECT_EQ(r.mismatches, 0);
-  expect_reaches_every_rule(r.coverage, true);
-}
-
-TEST(RealArithmeticSample, Multiplication) {
-  const SampleResult r = compare_on_sample(Op::multiply, kSample, 3, &Sampler::for_product);
-  EXPECT_EQ(r.mismatches, 0);
-  expect_reaches_every_rule(r.coverage, true);
-}
-
-TEST(RealArithmeticSample, Division) {
-  const SampleResult r = compare_on_sample(Op::divide, kSample, 4, &Sampler::for_quotient);
-  EXPECT_EQ(r.mismatches, 0);
-  // A quotient of two 24-bit significands is never exactly halfway.
-  expect_reaches_every_rule(r.coverage, false);
-}
-
-TEST(RealArithmeticSample, Square) {
-  const SampleResult r = compare_on_sample(Op::square, kSample, 5, &Sampler::for_unary);
-  EXPECT_EQ(r.mismatches, 0);
-  expect_reaches_every_rule(r.coverage, true);
-}
-
-TEST(RealArithmeticSample, Doubling) {
-  const SampleResult r = compare_on_sample(Op::doubled, kSample, 6, &Sampler::for_unary);
+TEST_P(RealArithmeticSample, MatchesMpfrAndReachesEveryRule) {
+  const SampleCase& c = GetParam();
+  const SampleResult r = compare_on_sample(c.op, kSample, c.seed, c.source);
   EXPECT_EQ(r.mismatches, 0);
   EXPECT_GT(r.coverage.overflows, 1000);
   EXPECT_GT(r.coverage.lowest_binades, 1000);
+  if (c.silent_zeros) {
+    EXPECT_GT(r.coverage.silent_zeros, 1000);
+  }
+  if (c.ties) {
+    EXPECT_GT(r.coverage.ties, 1000);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ops, RealArithmeticSample,
+    testing::Values(SampleCase{"add", Op::add, 1, &Sampler::for_sum, true, true},
+                    SampleCase{"subtract", Op::subtract, 2, &Sampler::for_sum, true, true},
+                    SampleCase{"multiply", Op::multiply, 3, &Sampler::for_product, true, true},
+                    // A quotient of two 24-bit significands is never exactly halfway.
+                    SampleCase{"divide", Op::divide, 4, &Sampler::for_quotient, true, false},
+                    SampleCase{"square", Op::square, 5, &Sampler::for_unary, true, true},
+                    // Doubling is exact wherever it does not overflow.
+                    SampleCase{"double", Op::doubled, 6, &Sampler::for_unary, false, false}),
+    [](const testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
 
 // Edges, each written as bit patterns: sign | E (8 bits) | 23 fraction bits.
 struct Edge {
