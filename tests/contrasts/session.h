@@ -18,8 +18,6 @@
 
 namespace contrasts_test {
 
-using console::Key;
-
 struct RecordedRun {
   struct Wait {
     int clears_before;  // clears seen before this wait
@@ -40,7 +38,7 @@ struct RecordedRun {
   }
 };
 
-inline RecordedRun run_recorded(std::vector<Key> keys, bool interactive = true) {
+inline RecordedRun run_recorded(std::vector<console::Key> keys, bool interactive = true) {
   testing_support::TranscriptRecorder recorder;
   testing_support::ScriptedKeyboard keyboard(std::move(keys), interactive);
   console::Console c(recorder, keyboard);
@@ -58,9 +56,9 @@ inline RecordedRun run_recorded(std::vector<Key> keys, bool interactive = true) 
 }
 
 // The typed answers after one key for the key wait.
-inline std::vector<Key> after_key_wait(std::string_view answers) {
-  std::vector<Key> keys{Key::character('x')};
-  const std::vector<Key> rest = testing_support::typed(answers);
+inline std::vector<console::Key> after_key_wait(std::string_view answers) {
+  std::vector<console::Key> keys{console::Key::character('x')};
+  const std::vector<console::Key> rest = testing_support::typed(answers);
   keys.insert(keys.end(), rest.begin(), rest.end());
   return keys;
 }

@@ -7,6 +7,8 @@
 
 namespace testing_support {
 
+using console::Key;
+
 std::vector<Key> typed(std::string_view text) {
   std::vector<Key> keys;
   keys.reserve(text.size());

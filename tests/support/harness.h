@@ -11,21 +11,19 @@
 
 namespace testing_support {
 
-using console::Key;
-
 // One character key per byte of `text`; '\n' is Enter (code 13).
-std::vector<Key> typed(std::string_view text);
+std::vector<console::Key> typed(std::string_view text);
 
-// Keys in order, then Key::end_of_input() for ever.
+// Keys in order, then console::Key::end_of_input() for ever.
 class ScriptedKeyboard final : public console::Keyboard {
  public:
-  explicit ScriptedKeyboard(std::vector<Key> keys, bool interactive = true);
-  Key next_key() override;
+  explicit ScriptedKeyboard(std::vector<console::Key> keys, bool interactive = true);
+  console::Key next_key() override;
   bool interactive() const override { return interactive_; }
   std::size_t keys_left() const { return keys_.size() - next_; }
 
  private:
-  std::vector<Key> keys_;
+  std::vector<console::Key> keys_;
   std::size_t next_ = 0;
   bool interactive_;
 };
@@ -66,7 +64,7 @@ struct ProgramRun {
 };
 
 // Runs a whole program against the keys.
-ProgramRun run_with_keys(console::ProgramFn program, std::vector<Key> keys,
+ProgramRun run_with_keys(console::ProgramFn program, std::vector<console::Key> keys,
                          bool interactive = true);
 inline ProgramRun run_with_text(console::ProgramFn program, std::string_view text) {
   return run_with_keys(program, typed(text));
