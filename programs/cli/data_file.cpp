@@ -27,6 +27,7 @@ enum class CellKind { empty, number, text, overflow };
 struct Cell {
   CellKind kind = CellKind::empty;
   console::Real value;
+  console::TypedDecimal exact;
   std::string_view text;
 };
 
@@ -43,11 +44,13 @@ Cell read_cell(const Field& field) {
       return cell;
     }
   }
-  const console::ParsedLine parsed = console::parse_line(cell.text);
+  console::TypedLine typed = console::parse_typed_line(cell.text);
+  const console::ParsedLine& parsed = typed.parsed;
   switch (parsed.kind) {
     case console::LineValue::number:
       cell.kind = CellKind::number;
       cell.value = parsed.value;
+      cell.exact = std::move(typed.exact);
       break;
     case console::LineValue::not_a_number:
       cell.kind = CellKind::text;
@@ -59,12 +62,14 @@ Cell read_cell(const Field& field) {
   return cell;
 }
 
-// A cell read as a number; anything else is the fault at its place.
-Observation observation_of(const Field& field) {
+// A cell read as a number and handed on; anything else is the fault at its
+// place.
+void hand_on(const Field& field, std::size_t treatment, DesignSink& sink) {
   const Cell cell = read_cell(field);
   switch (cell.kind) {
     case CellKind::number:
-      return Observation{cell.value, cell.text, field.place};
+      sink.observation(treatment, Observation{cell.value, &cell.exact, cell.text, field.place});
+      return;
     case CellKind::empty:
       throw FileError{field.place, "missing value"};
     case CellKind::overflow:
@@ -116,15 +121,22 @@ std::string count_text(std::size_t n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-// Treatments by label, numbered in the order they first appear.
+// Treatments by label, numbered in the order they first appear.  Values
+// of one treatment mostly come one after another: the last label is looked
+// at first.
 class Treatments {
  public:
   explicit Treatments(DesignSink& sink) : sink_(sink) {}
 
-  std::size_t index_of(const std::string& label) {
-    const auto [place, added] = index_.try_emplace(label, index_.size());
-    if (added) sink_.treatment(label);
-    return place->second;
+  std::size_t index_of(std::string_view label) {
+    if (last_ != index_.end() && last_->first == label) return last_->second;
+    auto found = index_.find(std::string(label));
+    if (found == index_.end()) {
+      found = index_.emplace(std::string(label), index_.size()).first;
+      sink_.treatment(found->first);
+    }
+    last_ = found;
+    return found->second;
   }
   bool has(const std::string& label) const { return index_.count(label) != 0; }
   std::size_t size() const { return index_.size(); }
@@ -132,6 +144,7 @@ class Treatments {
  private:
   DesignSink& sink_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t>::const_iterator last_ = index_.end();
 };
 
 void read_long(RecordReader& reader, Record& record, bool have_record, std::size_t skip,
@@ -151,10 +164,9 @@ void read_long(RecordReader& reader, Record& record, bool have_record, std::size
     const bool header = first && is_heading(value);
     first = false;
     if (!header) {
-      const std::string name(trimmed(label.text));
+      const std::string_view name = trimmed(label.text);
       if (name.empty()) throw FileError{label.place, "missing treatment label"};
-      const Observation observation = observation_of(value);
-      sink.observation(treatments.index_of(name), observation);
+      hand_on(value, treatments.index_of(name), sink);
     }
     have_record = reader.next(record);
   }
@@ -200,7 +212,7 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
       if (gap[c]) {
         throw FileError{*gap[c], "missing value: a later row has a value for this treatment"};
       }
-      sink.observation(c, observation_of(field));
+      hand_on(field, c, sink);
     }
     have_record = reader.next(record);
   }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/numeric/number_scan.h"
 #include "console/numeric/real.h"
 #include "programs/cli/records.h"
 
@@ -36,8 +37,9 @@ struct ReadOptions {
 
 // One observation as read.
 struct Observation {
-  console::Real value;    // the Real nearest to the text, as at the prompt
-  std::string_view text;  // the cell without its blanks
+  console::Real value;                 // the Real nearest to the text, as at the prompt
+  const console::TypedDecimal* exact;  // the decimal exactly as written
+  std::string_view text;               // the cell without its blanks
   Place place;
 };
 

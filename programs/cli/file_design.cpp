@@ -30,6 +30,7 @@ void FileDesign::treatment(const std::string& label) {
   }
   labels_.push_back(label);
   spool_.add_series();
+  sums_.emplace_back();
 }
 
 void FileDesign::observation(std::size_t treatment, const Observation& value) {
@@ -38,7 +39,7 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
                                      " values in treatment '" + labels_[treatment] + "'"};
   }
   spool_.append(treatment, value.value);
-  if (observer_) observer_(treatment, value);
+  sums_[treatment].add(*value.exact);
 }
 
 console::Real FileDesign::k() const {
@@ -51,6 +52,16 @@ console::Real FileDesign::n(console::Real i) const {
 
 console::Real FileDesign::y(console::Real i, console::Real j) const {
   return spool_.at(position(i), position(j));
+}
+
+exact::OnewayDesign FileDesign::exact_design() const {
+  exact::OnewayDesign design;
+  design.k = mpq_class(static_cast<unsigned long>(labels_.size()));
+  for (std::size_t t = 0; t < labels_.size(); ++t) {
+    design.treatments.push_back(
+        exact::Treatment{mpq_class(static_cast<unsigned long>(spool_.size(t))), sums_[t]});
+  }
+  return design;
 }
 
 std::string read_design_file(const std::string& path, const ReadOptions& options,

@@ -1,7 +1,7 @@
 // A one-way design read from a data file: the treatment labels in order, the
 // count of each treatment and its Real values in the spool, seen by the
-// computation as any other design.  Observers see every value as it is read
-// (the exact computation accumulates them in the same pass).
+// classic computation as any other design; and the exact sums of each
+// treatment, fed in the same pass, for the exact computation.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "console/numeric/real.h"
+#include "exact/oneway_exact.h"
+#include "exact/treatment_sums.h"
 #include "programs/cli/data_file.h"
 #include "programs/cli/spool.h"
 #include "stats/design.h"
@@ -21,9 +23,6 @@ inline constexpr std::size_t kMaxCount = std::size_t{1} << 24;
 
 class FileDesign final : public DesignSink, public stats::Design {
  public:
-  using Observer = std::function<void(std::size_t treatment, const Observation&)>;
-  void observe(Observer observer) { observer_ = std::move(observer); }
-
   // DesignSink: what the reader finds.
   void treatment(const std::string& label) override;
   void observation(std::size_t treatment, const Observation& value) override;
@@ -36,11 +35,16 @@ class FileDesign final : public DesignSink, public stats::Design {
   const std::vector<std::string>& labels() const { return labels_; }
   std::size_t count(std::size_t treatment) const { return spool_.size(treatment); }
   std::size_t treatments() const { return labels_.size(); }
+  const exact::TreatmentSums& sums(std::size_t treatment) const { return sums_[treatment]; }
+
+  // The design for the exact computation; the counts are the numbers of
+  // values.
+  exact::OnewayDesign exact_design() const;
 
  private:
   std::vector<std::string> labels_;
   ValueSpool spool_;
-  Observer observer_;
+  std::vector<exact::TreatmentSums> sums_;
 };
 
 // Reads the design of `path` ("-" is standard input) into `design`.  Returns

@@ -28,7 +28,7 @@ char separator_char(Separator s) {
 }
 
 // Comment lines start with '#'; empty lines hold nothing but blanks.
-bool is_skipped(const std::string& line) {
+bool is_skipped(std::string_view line) {
   for (const char c : line) {
     if (is_blank(c)) continue;
     return c == '#';
@@ -38,7 +38,7 @@ bool is_skipped(const std::string& line) {
 
 // The separator of a file, from its first record line: a tab when the line
 // holds one outside quotes, else a semicolon, else a comma, else blanks.
-Separator detect_separator(const std::string& line) {
+Separator detect_separator(std::string_view line) {
   bool in_quotes = false;
   bool tab = false, semicolon = false, comma = false;
   for (const char c : line) {
@@ -56,7 +56,7 @@ Separator detect_separator(const std::string& line) {
 
 }  // namespace
 
-std::size_t column_of(const std::string& line, std::size_t offset) {
+std::size_t column_of(std::string_view line, std::size_t offset) {
   std::size_t column = 1;
   for (std::size_t i = 0; i < offset && i < line.size(); ++i) {
     // A continuation byte of UTF-8 is part of the character before it.
@@ -81,15 +81,15 @@ bool RecordReader::read_line() {
   std::size_t size = static_cast<std::size_t>(length);
   if (size > 0 && buffer_[size - 1] == '\n') --size;
   if (size > 0 && buffer_[size - 1] == '\r') --size;
-  line_.assign(buffer_, size);
+  line_ = std::string_view(buffer_, size);
   ++line_number_;
-  if (line_number_ == 1 && line_.rfind("\xEF\xBB\xBF", 0) == 0) line_.erase(0, 3);
+  if (line_number_ == 1 && line_.substr(0, 3) == "\xEF\xBB\xBF") line_.remove_prefix(3);
   return true;
 }
 
 bool RecordReader::next_line(std::string& line) {
   if (!read_line()) return false;
-  line = line_;
+  line.assign(line_);
   return true;
 }
 
@@ -106,19 +106,48 @@ bool RecordReader::next(Record& record) {
   }
 }
 
+// Columns of the offsets of one line, found in increasing order: each is
+// counted on from the one before.
+class Columns {
+ public:
+  explicit Columns(std::string_view line) : line_(line) {}
+  std::size_t at(std::size_t offset) {
+    if (offset < offset_) {
+      offset_ = 0;
+      column_ = 1;
+    }
+    column_ += column_of(line_.substr(offset_), offset - offset_) - 1;
+    offset_ = offset;
+    return column_;
+  }
+
+ private:
+  std::string_view line_;
+  std::size_t offset_ = 0;
+  std::size_t column_ = 1;
+};
+
 void RecordReader::split(Record& record) {
-  record.fields.clear();
+  std::size_t count = 0;  // fields of this record so far
   const bool blanks = separator_ == Separator::blanks;
   const char sep = separator_char(separator_);
   std::size_t pos = 0;
+  Columns columns(line_);
 
   const auto at_separator = [&](std::size_t p) {
     return p < line_.size() && (blanks ? is_blank(line_[p]) : line_[p] == sep);
   };
-  const auto place = [&](std::size_t p) { return Place{line_number_, column_of(line_, p)}; };
+  const auto place = [&](std::size_t p) { return Place{line_number_, columns.at(p)}; };
   // Blanks around a field, which never take in a separator.
   const auto is_pad = [&](std::size_t p) {
     return p < line_.size() && is_blank(line_[p]) && (blanks || line_[p] != sep);
+  };
+  const auto next_field = [&]() -> Field& {
+    if (count == record.fields.size()) record.fields.emplace_back();
+    Field& field = record.fields[count++];
+    field.text.clear();
+    field.quoted = false;
+    return field;
   };
 
   for (;;) {
@@ -126,8 +155,7 @@ void RecordReader::split(Record& record) {
       while (pos < line_.size() && is_blank(line_[pos])) ++pos;
       if (pos == line_.size()) break;
     }
-    Field field;
-    field.place = place(pos);
+    Field& field = next_field();
     // Blanks before an opening quote are not part of the field.
     std::size_t start = pos;
     while (is_pad(start)) ++start;
@@ -138,15 +166,16 @@ void RecordReader::split(Record& record) {
       pos = start + 1;
       for (;;) {
         const std::size_t quote = line_.find('"', pos);
-        if (quote == std::string::npos) {
+        if (quote == std::string_view::npos) {
           // The field goes on over the line end, which it keeps.
-          field.text.append(line_, pos, std::string::npos);
+          field.text.append(line_.substr(pos));
           field.text.push_back('\n');
           if (!read_line()) throw FileError{opening, "quoted field not closed"};
+          columns = Columns(line_);
           pos = 0;
           continue;
         }
-        field.text.append(line_, pos, quote - pos);
+        field.text.append(line_.substr(pos, quote - pos));
         if (quote + 1 < line_.size() && line_[quote + 1] == '"') {
           field.text.push_back('"');
           pos = quote + 2;
@@ -162,22 +191,23 @@ void RecordReader::split(Record& record) {
         throw FileError{place(pos), "text after the closing quote of a field"};
       }
     } else {
+      field.place = place(pos);
       pos = start;
       while (pos < line_.size() && !at_separator(pos)) {
         if (line_[pos] == '"') throw FileError{place(pos), "quote within an unquoted field"};
         ++pos;
       }
-      field.text.assign(line_, start, pos - start);
+      field.text.assign(line_.substr(start, pos - start));
     }
-    record.fields.push_back(std::move(field));
     if (pos == line_.size()) break;
     ++pos;  // the separator
     if (!blanks && pos == line_.size()) {
       // A separator at the line end leaves one empty field after it.
-      record.fields.push_back(Field{"", false, place(pos)});
+      next_field().place = place(pos);
       break;
     }
   }
+  record.fields.resize(count);
   record.end = place(line_.size());
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -34,8 +35,8 @@ struct Field {
 };
 
 struct Record {
-  std::vector<Field> fields;
-  Place end;  // just after the record's last character
+  std::vector<Field> fields;  // reused from record to record
+  Place end;                  // just after the record's last character
 };
 
 class RecordReader {
@@ -71,7 +72,7 @@ class RecordReader {
   char* buffer_ = nullptr;  // getline's buffer, grown as lines need
   std::size_t capacity_ = 0;
   std::size_t first_line_ = 1;
-  std::string line_;
+  std::string_view line_;  // the line read last, within buffer_
   std::size_t line_number_ = 0;
   bool kept_ = false;
   bool separator_known_ = false;
@@ -79,6 +80,6 @@ class RecordReader {
 };
 
 // The column of a byte offset within a line, counting UTF-8 characters.
-std::size_t column_of(const std::string& line, std::size_t offset);
+std::size_t column_of(std::string_view line, std::size_t offset);
 
 }  // namespace cli
