@@ -16,7 +16,8 @@
 namespace console {
 
 // to_whole(counter) when it lies in 0 .. size - 1; std::out_of_range
-// otherwise.
+// otherwise.  (A counter beyond the range of to_whole fails as to_whole does,
+// with "Overflow"; no count the entry accepts comes near it.)
 std::size_t table_slot(Real counter, std::size_t size);
 
 template <typename T, std::size_t N>
