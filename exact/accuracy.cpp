@@ -23,46 +23,48 @@ std::string number_label(int i) {
 
 struct Naming {
   std::string name;
-  std::string label;
+  std::string row;  // empty: the label is `column` alone
+  std::string column;
 };
 
 Naming naming(FigureKey key) {
-  const std::string index = number_label(key.index);
+  const std::string contrast = "SSw " + number_label(key.index);
   switch (key.id) {
     case FigureId::ss_treatments:
-      return {"ss_treatments", "Treatments SS"};
+      return {"ss_treatments", "Treatments", "SS"};
     case FigureId::df_treatments:
-      return {"df_treatments", "Treatments df"};
+      return {"df_treatments", "Treatments", "df"};
     case FigureId::ms_treatments:
-      return {"ms_treatments", "Treatments MS"};
+      return {"ms_treatments", "Treatments", "MS"};
     case FigureId::f:
-      return {"f", "Treatments f"};
+      return {"f", "Treatments", "f"};
     case FigureId::contrast_ss:
-      return {"ss", "SSw " + index};
+      return {"ss", contrast, "SS"};
     case FigureId::contrast_f:
-      return {"f", "SSw " + index + " f"};
+      return {"f", contrast, "f"};
     case FigureId::ss_error:
-      return {"ss_error", "Error SS"};
+      return {"ss_error", "Error", "SS"};
     case FigureId::df_error:
-      return {"df_error", "Error df"};
+      return {"df_error", "Error", "df"};
     case FigureId::ms_error:
-      return {"ms_error", "Error MS"};
+      return {"ms_error", "Error", "MS"};
     case FigureId::ss_total:
-      return {"ss_total", "Total SS"};
+      return {"ss_total", "Total", "SS"};
     case FigureId::df_total:
-      return {"df_total", "Total df"};
+      return {"df_total", "Total", "df"};
     case FigureId::g:
-      return {"g", "g"};
+      return {"g", "", "g"};
     case FigureId::b:
-      return {"b", "b"};
+      return {"b", "", "b"};
     case FigureId::estimate:
-      return {"estimate", "Estimate of " + std::string(1, static_cast<char>(console::glyphs::small_sigma)) + "^2"};
+      return {"estimate", "",
+              "Estimate of " + std::string(1, static_cast<char>(console::glyphs::small_sigma)) + "^2"};
     case FigureId::d: {
       const std::string bar(1, static_cast<char>(console::glyphs::bar));
-      return {"d", bar + "d " + index + bar};
+      return {"d", "", bar + "d " + number_label(key.index) + bar};
     }
   }
-  return {"", ""};
+  return {"", "", ""};
 }
 
 void push(std::vector<KeyedValue>& list, FigureId id, const Value& value, int index = 0) {
@@ -91,7 +93,9 @@ ReportFigures gather_list(const std::vector<KeyedValue>& exact,
     const Value& value = entry.value;
     Figure figure;
     figure.name = named.name;
-    figure.label = named.label;
+    figure.row = named.row;
+    figure.column = named.column;
+    figure.label = named.row.empty() ? named.column : named.row + " " + named.column;
     figure.classic = classic_of(classic, entry.key);
     figure.exact_defined = value.defined();
     if (value.defined()) {

@@ -29,15 +29,20 @@ std::vector<std::string> notice_lines(const ReportFigures& figures) {
   if (!figures.notice) return lines;
   lines.push_back(kNoticeLine);
   std::string line;
+  std::string row;  // the table row named last on this line
   for (const Figure* figure : in_print_order(figures)) {
     if (figure->accurate) continue;
-    std::string piece = figure->label;
+    // Within one row of the table its name is written once.
+    const bool same_row = !line.empty() && !figure->row.empty() && figure->row == row;
+    std::string piece = same_row ? figure->column : figure->label;
     piece.append(" =");
     piece.append(value_text(*figure));
     if (!line.empty() && line.size() + 2 + piece.size() > kWidth) {
       lines.push_back(line);
       line.clear();
+      piece = figure->label + " =" + value_text(*figure);
     }
+    row = figure->row;
     if (!line.empty()) line.append("  ");
     line.append(piece);
   }

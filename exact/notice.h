@@ -4,7 +4,10 @@
 //   Accuracy warning - rounding lost digits in the figures above.
 //
 // then the accurate values of the figures that are not accurate, as
-// "label = value" pieces on as few lines as the 80 columns allow.
+// "label = value" pieces on as few lines as the 80 columns allow; the name
+// of a table row is written once for its figures on a line:
+//
+//   Treatments SS = 186.084  MS = 16.91673  f = 8.246595  Error SS = 172.3141
 #pragma once
 
 #include <string>

@@ -26,7 +26,9 @@ namespace exact {
 
 struct Figure {
   std::string name;   // the JSON name: "ss_treatments", ..., "ss", "f", "d"
-  std::string label;  // its label in the notice, in code page 437: "Error MS", "SSw 1"
+  std::string label;  // its label in the notice, in code page 437: "Error MS", "SSw 1 f", "g"
+  std::string row;    // the report's row of a table figure ("Error", "SSw 1"), or empty
+  std::string column; // its column ("MS", "f"): label is row and column
   std::optional<console::Real> classic;
 
   bool exact_defined = false;

@@ -20,7 +20,14 @@ using console::rule_line;
 using console::tab_to;
 
 void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows) {
+  exact::ReportValues classic;
+  print_anova_table(c, stats, classic, extra_rows);
+}
+
+void print_anova_table(console::Console& c, const OnewayStats& stats, exact::ReportValues& values,
+                       const ExtraRows& extra_rows) {
   using console::constants::one;
+  using exact::FigureId;
 
   console::clear_screen(c);
   tab_to(c, 26);
@@ -32,30 +39,30 @@ void print_anova_table(console::Console& c, const OnewayStats& stats, const Extr
 
   print_text(c, "Treatments");
   tab_to(c, 21);
-  print_number(c, stats.SSA);
+  print_number(c, values.value({FigureId::ss_treatments}, [&] { return stats.SSA; }));
   tab_to(c, 37);
-  print_number(c, stats.k - one);
+  print_number(c, values.value({FigureId::df_treatments}, [&] { return stats.k - one; }));
   tab_to(c, 55);
-  print_number(c, stats.MSA);
+  print_number(c, values.value({FigureId::ms_treatments}, [&] { return stats.MSA; }));
   tab_to(c, 67);
-  print_number_line(c, stats.MSA / stats.MSE);
+  print_number_line(c, values.value({FigureId::f}, [&] { return stats.MSA / stats.MSE; }));
 
   if (extra_rows) extra_rows(c, stats);
 
   print_text(c, "Error");
   tab_to(c, 21);
-  print_number(c, stats.SSE);
+  print_number(c, values.value({FigureId::ss_error}, [&] { return stats.SSE; }));
   tab_to(c, 37);
-  print_number(c, stats.N - stats.k);
+  print_number(c, values.value({FigureId::df_error}, [&] { return stats.N - stats.k; }));
   tab_to(c, 55);
-  print_number_line(c, stats.MSE);
+  print_number_line(c, values.value({FigureId::ms_error}, [&] { return stats.MSE; }));
   rule_line(c, console::glyphs::single_rule);
 
   print_text(c, "Total");
   tab_to(c, 21);
-  print_number(c, stats.SST);
+  print_number(c, values.value({FigureId::ss_total}, [&] { return stats.SST; }));
   tab_to(c, 37);
-  print_number_line(c, stats.N - one);
+  print_number_line(c, values.value({FigureId::df_total}, [&] { return stats.N - one; }));
   rule_line(c, console::glyphs::double_rule);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "console/model/console.h"
+#include "exact/report_values.h"
 #include "stats/oneway_stats.h"
 
 namespace stats {
@@ -12,6 +13,10 @@ namespace stats {
 using ExtraRows = std::function<void(console::Console&, const OnewayStats&)>;
 
 void print_anova_table(console::Console& c, const OnewayStats& stats,
+                       const ExtraRows& extra_rows = {});
+
+// The same, each figure taken from `values` (classic or exact).
+void print_anova_table(console::Console& c, const OnewayStats& stats, exact::ReportValues& values,
                        const ExtraRows& extra_rows = {});
 
 }  // namespace stats

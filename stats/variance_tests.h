@@ -3,10 +3,15 @@
 #pragma once
 
 #include "console/model/console.h"
+#include "exact/report_values.h"
 #include "stats/oneway_stats.h"
 
 namespace stats {
 
 void print_variance_tests(console::Console& c, const OnewayStats& stats);
+
+// The same, each figure taken from `values` (classic or exact).
+void print_variance_tests(console::Console& c, const OnewayStats& stats,
+                          exact::ReportValues& values);
 
 }  // namespace stats

@@ -24,13 +24,17 @@ std::string location_code(std::uint32_t location) {
   return text;
 }
 
-void error_stop(Console& c, std::string_view message, std::uint32_t location) {
+void error_report(Console& c, std::string_view message, std::uint32_t location) {
   line_end(c.screen, c.display);
   write_all(c, message);
   write_all(c, " at address ");
   write_all(c, location_code(location));
   line_end(c.screen, c.display);
   line_end(c.screen, c.display);
+}
+
+void error_stop(Console& c, std::string_view message, std::uint32_t location) {
+  error_report(c, message, location);
   throw ProgramEnd{kStatusFailure};
 }
 

@@ -33,6 +33,11 @@ struct ProgramEnd {
 // the program with kStatusFailure.
 [[noreturn]] void error_stop(Console& c, std::string_view message, std::uint32_t location);
 
+// The error report of error_stop() without the ending: the program goes on
+// to write below it (the accuracy notice) and then ends with
+// kStatusFailure itself.
+void error_report(Console& c, std::string_view message, std::uint32_t location);
+
 // The break stop: a line end, "*Break*", a line end; status kStatusBreak.
 [[noreturn]] void break_stop(Console& c);
 

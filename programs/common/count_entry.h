@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/model/console.h"
+#include "console/model/input.h"
 #include "console/numeric/real.h"
 
 namespace common {
@@ -20,10 +21,15 @@ struct CountLimit {
 
 // input_number(c, prompt) until the count is below the limit.
 console::Real read_count(console::Console& c, std::string_view prompt, const CountLimit& limit);
+// The same, with the count's exact value as typed.
+console::TypedNumber read_typed_count(console::Console& c, std::string_view prompt,
+                                      const CountLimit& limit);
 
 // The count n(i) of treatment i, asked for as
 // "Enter number of observed values for treatment # i ...n=? ", the label
 // written again before every new try.
 console::Real read_observation_count(console::Console& c, console::Real i, const CountLimit& limit);
+console::TypedNumber read_typed_observation_count(console::Console& c, console::Real i,
+                                                  const CountLimit& limit);
 
 }  // namespace common

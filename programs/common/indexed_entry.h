@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/model/console.h"
+#include "console/model/input.h"
 #include "console/numeric/real.h"
 
 namespace common {
@@ -15,5 +16,11 @@ console::Real read_indexed(console::Console& c, std::string_view name, console::
 
 // "name( index )=? " and the typed value: Control( j ).
 console::Real read_indexed(console::Console& c, std::string_view name, console::Real index);
+
+// The same two, with the value's exact decimal as typed.
+console::TypedNumber read_typed_indexed(console::Console& c, std::string_view name,
+                                        console::Real first, console::Real second);
+console::TypedNumber read_typed_indexed(console::Console& c, std::string_view name,
+                                        console::Real index);
 
 }  // namespace common

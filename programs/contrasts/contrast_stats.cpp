@@ -44,19 +44,31 @@ void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
 
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Real m,
                          const stats::OnewayStats& stats) {
+  exact::ReportValues classic;
+  print_contrast_rows(c, contrast, m, stats, classic);
+}
+
+void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Real m,
+                         const stats::OnewayStats& stats, exact::ReportValues& values) {
+  using exact::FigureId;
+  int row = 0;
   for (const Real j : counted(m)) {
+    ++row;
     const Real ssw = at(contrast.SSw, j);
     console::tab_to(c, 2);
     console::print_text(c, "SSw");
     console::print_number(c, j);
     console::tab_to(c, 22);
-    console::print_number(c, ssw);
+    // The mean square of one degree of freedom is the sum of squares.
+    const auto sum_of_squares = [&] { return ssw; };
+    console::print_number(c, values.value({FigureId::contrast_ss, row}, sum_of_squares));
     console::tab_to(c, 39);
     console::print_text(c, "1");
     console::tab_to(c, 56);
-    console::print_number(c, ssw);
+    console::print_number(c, values.value({FigureId::contrast_ss, row}, sum_of_squares));
     console::tab_to(c, 67);
-    console::print_number_line(c, ssw / stats.MSE);
+    console::print_number_line(c, values.value({FigureId::contrast_f, row},
+                                               [&] { return ssw / stats.MSE; }));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/model/console.h"
 #include "console/numeric/real.h"
+#include "exact/report_values.h"
 #include "programs/contrasts/contrast_set.h"
 #include "stats/oneway_stats.h"
 #include "stats/treatment_data.h"
@@ -40,5 +41,8 @@ void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
 // square (the same value) and f = SSw(j) / MSE.
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, console::Real m,
                          const stats::OnewayStats& stats);
+// The same, each figure taken from `values` (classic or exact).
+void print_contrast_rows(console::Console& c, const ContrastStats& contrast, console::Real m,
+                         const stats::OnewayStats& stats, exact::ReportValues& values);
 
 }  // namespace contrasts

@@ -16,8 +16,11 @@
 #include "console/numeric/counted_range.h"
 #include "console/numeric/real.h"
 #include "console/numeric/table_slot.h"
+#include "exact/accuracy.h"
+#include "exact/oneway_exact.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
+#include "programs/common/exact_report.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
@@ -31,7 +34,7 @@
 
 namespace contrasts {
 
-using common::read_indexed;
+using common::read_typed_indexed;
 using console::at;
 using console::counted;
 using console::print_line;
@@ -40,26 +43,38 @@ using console::Real;
 namespace {
 
 // Treatment by treatment: the count n(i), then the coefficients w(1,i) ..
-// w(m,i).
+// w(m,i); each also exactly as typed into the exact design.
 void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& data,
-                                  ContrastSet& set) {
+                                  ContrastSet& set, exact::OnewayDesign& design) {
   for (const Real i : counted(data.k)) {
     print_line(c, "");
-    at(data.n, i) = common::read_observation_count(c, i, common::kObservationLimit);
+    const console::TypedNumber n =
+        common::read_typed_observation_count(c, i, common::kObservationLimit);
+    at(data.n, i) = n.value;
+    design.treatments.emplace_back().n = exact::exact_value(n.exact);
     print_line(c, "");
     print_line(c, "Enter contrasts coefficients ...");
+    std::size_t contrast = 0;
     for (const Real j : counted(set.m)) {
-      at(set.w, j, i) = read_indexed(c, "w", j, i);
+      const console::TypedNumber w = read_typed_indexed(c, "w", j, i);
+      at(set.w, j, i) = w.value;
+      if (design.contrasts.size() <= contrast) design.contrasts.emplace_back();
+      design.contrasts[contrast++].push_back(exact::exact_value(w.exact));
     }
   }
 }
 
-void read_observations(console::Console& c, stats::TreatmentData& data) {
+void read_observations(console::Console& c, stats::TreatmentData& data,
+                       exact::OnewayDesign& design) {
+  std::size_t treatment = 0;
   for (const Real i : counted(data.k)) {
     print_line(c, "");
     print_line(c, "Enter observed values as y(k,n)");
+    exact::TreatmentSums& values = design.treatments[treatment++].values;
     for (const Real j : counted(at(data.n, i))) {
-      at(data.y, i, j) = read_indexed(c, "y", i, j);
+      const console::TypedNumber y = read_typed_indexed(c, "y", i, j);
+      at(data.y, i, j) = y.value;
+      values.add(y.exact);
     }
   }
 }
@@ -77,6 +92,10 @@ std::string fault_line(const OrthogonalityFault& fault) {
 }  // namespace
 
 void run_contrasts(console::Console& c) {
+  run_contrasts(c, common::RunSettings{});
+}
+
+void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   // One zero-filled record of each kind for the whole run.
   const auto data = std::make_unique<stats::TreatmentData>();
   const auto set = std::make_unique<ContrastSet>();
@@ -89,9 +108,13 @@ void run_contrasts(console::Console& c) {
   console::clear_screen(c);
   print_orthogonality_screen(c);
 
-  data->k = common::read_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
+  exact::OnewayDesign design;
+  const console::TypedNumber k =
+      common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
+  data->k = k.value;
+  design.k = exact::exact_value(k.exact);
   set->m = common::read_count(c, "Enter number of contrasts - w(j) ", common::kContrastLimit);
-  read_counts_and_coefficients(c, *data, *set);
+  read_counts_and_coefficients(c, *data, *set, design);
 
   const OrthogonalityFault fault = check_orthogonality(*set, *data);
   if (fault.kind != OrthogonalityFault::Kind::none) {
@@ -101,17 +124,28 @@ void run_contrasts(console::Console& c) {
     console::end_program(c, console::kStatusFailure);
   }
 
-  read_observations(c, *data);
+  read_observations(c, *data, design);
 
-  stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {
-    compute_contrasts(*set, *data, pass, *contrast);
-  });
-  stats::print_anova_table(c, *results,
-                           [&](console::Console& out, const stats::OnewayStats& table) {
-                             print_contrast_rows(out, *contrast, set->m, table);
-                           });
-  stats::print_variance_tests(c, *results);
-  console::end_program(c);
+  const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
+  const common::ExactReport exact_report{
+      figures.stop, exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      }};
+  const common::ReportSteps steps{
+      [&] {
+        stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {
+          compute_contrasts(*set, *data, pass, *contrast);
+        });
+      },
+      [&](exact::ReportValues& values) {
+        stats::print_anova_table(
+            c, *results, values, [&](console::Console& out, const stats::OnewayStats& table) {
+              print_contrast_rows(out, *contrast, set->m, table, values);
+            });
+        stats::print_variance_tests(c, *results, values);
+      }};
+  common::finish_run(c, settings, exact_report, steps);
 }
 
 }  // namespace contrasts

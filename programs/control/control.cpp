@@ -13,6 +13,9 @@
 #include "console/numeric/table_slot.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
+#include "programs/common/exact_report.h"
+#include "exact/accuracy.h"
+#include "exact/control_exact.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "programs/control/control_data.h"
@@ -49,14 +52,18 @@ void print_title(Console& c) {
   common::print_reference(c);
 }
 
-void read_control_values(Console& c, ControlData& data) {
+// Each value also exactly as typed into the exact design.
+void read_control_values(Console& c, ControlData& data, exact::ControlDesign& design) {
+  exact::TreatmentSums& control = design.groups.emplace_back();
   for (const Real j : counted(data.n)) {
-    at(data.y[1], j) = common::read_indexed(c, "Control", j);
+    const console::TypedNumber y = common::read_typed_indexed(c, "Control", j);
+    at(data.y[1], j) = y.value;
+    control.add(y.exact);
   }
 }
 
 // Treatment i = r - 1 goes to row r, for r = 2..k+1.
-void read_treatment_values(Console& c, ControlData& data) {
+void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& design) {
   const Real last_row = data.k + one;
   const Real n = data.n;
   for (const Real r : counted(two, last_row)) {
@@ -64,8 +71,11 @@ void read_treatment_values(Console& c, ControlData& data) {
     console::print_line(c, "");
     console::print_text(c, "Enter observed values as y(k,n) for treatment #");
     console::print_number_line(c, i);
+    exact::TreatmentSums& group = design.groups.emplace_back();
     for (const Real j : counted(n)) {
-      at(data.y, r, j) = common::read_indexed(c, "y", i, j);
+      const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
+      at(data.y, r, j) = y.value;
+      group.add(y.exact);
     }
   }
 }
@@ -73,6 +83,10 @@ void read_treatment_values(Console& c, ControlData& data) {
 }  // namespace
 
 void run_control(Console& c) {
+  run_control(c, common::RunSettings{});
+}
+
+void run_control(Console& c, const common::RunSettings& settings) {
   // One zero-filled record of each kind for the whole run.
   const auto data = std::make_unique<ControlData>();
   const auto results = std::make_unique<ControlStats>();
@@ -82,21 +96,34 @@ void run_control(Console& c) {
 
   // k and n are taken as typed; only sizes whose rows (the control and k
   // treatments) or columns would pass the observation table are refused.
-  data->k = common::read_count(c, "Enter number of treatments - k", common::kControlTreatmentLimit);
-  data->n = common::read_count(c, "Enter number of observed values per treatment (all equal)...",
-                               common::kGroupSizeLimit);
+  exact::ControlDesign design;
+  const console::TypedNumber k =
+      common::read_typed_count(c, "Enter number of treatments - k", common::kControlTreatmentLimit);
+  const console::TypedNumber n = common::read_typed_count(
+      c, "Enter number of observed values per treatment (all equal)...", common::kGroupSizeLimit);
+  data->k = k.value;
+  data->n = n.value;
+  design.k = exact::exact_value(k.exact);
+  design.n = exact::exact_value(n.exact);
 
   console::print_line(c, "");
   console::print_line(c, "Now enter control values");
   console::print_line(c, "");
-  read_control_values(c, *data);
+  read_control_values(c, *data, design);
   console::print_line(c, "");
   console::print_line(c, "");
-  read_treatment_values(c, *data);
+  read_treatment_values(c, *data, design);
 
-  compute_control(*data, *results);
-  print_control_report(c, *data, *results);
-  console::end_program(c);
+  const exact::ControlFigures figures = exact::compute_control_exact(design);
+  const common::ExactReport exact_report{
+      figures.stop, exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      }};
+  const common::ReportSteps steps{
+      [&] { compute_control(*data, *results); },
+      [&](exact::ReportValues& values) { print_control_report(c, *data, *results, values); }};
+  common::finish_run(c, settings, exact_report, steps);
 }
 
 }  // namespace control

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "console/model/console.h"
+#include "programs/common/run_settings.h"
 
 namespace control {
 
+// The classic session.
 void run_control(console::Console& c);
+void run_control(console::Console& c, const common::RunSettings& settings);
 
 }  // namespace control

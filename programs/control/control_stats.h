@@ -7,6 +7,7 @@
 
 #include "console/model/console.h"
 #include "console/numeric/real.h"
+#include "exact/report_values.h"
 #include "programs/control/control_data.h"
 
 namespace control {
@@ -31,5 +32,8 @@ void compute_control(const ControlData& data, ControlStats& stats);
 // every treatment.  f and d(i) are computed while they are printed, so a
 // failure there leaves the report printed up to that place.
 void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats);
+// The same, each figure taken from `values` (classic or exact).
+void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats,
+                          exact::ReportValues& values);
 
 }  // namespace control

@@ -6,8 +6,11 @@
 #include "console/model/program.h"
 #include "console/numeric/counted_range.h"
 #include "console/numeric/table_slot.h"
+#include "exact/accuracy.h"
+#include "exact/oneway_exact.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
+#include "programs/common/exact_report.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "stats/anova_table.h"
@@ -45,15 +48,26 @@ void print_title(Console& c) {
   common::print_reference(c);
 }
 
-void read_design(Console& c, stats::TreatmentData& data) {
-  data.k = common::read_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
+// The typed values go to the tables and, exactly as typed, to the exact
+// design.
+void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& design) {
+  const console::TypedNumber k =
+      common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
+  data.k = k.value;
+  design.k = exact::exact_value(k.exact);
   for (const Real i : console::counted(data.k)) {
     console::print_line(c, "");
-    at(data.n, i) = common::read_observation_count(c, i, common::kObservationLimit);
+    const console::TypedNumber n =
+        common::read_typed_observation_count(c, i, common::kObservationLimit);
+    at(data.n, i) = n.value;
+    exact::Treatment& treatment = design.treatments.emplace_back();
+    treatment.n = exact::exact_value(n.exact);
     console::print_line(c, "");
     console::print_line(c, "Enter observed values as y(k,n)");
     for (const Real j : console::counted(at(data.n, i))) {
-      at(data.y, i, j) = common::read_indexed(c, "y", i, j);
+      const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
+      at(data.y, i, j) = y.value;
+      treatment.values.add(y.exact);
     }
   }
 }
@@ -61,16 +75,31 @@ void read_design(Console& c, stats::TreatmentData& data) {
 }  // namespace
 
 void run_oneway(Console& c) {
+  run_oneway(c, common::RunSettings{});
+}
+
+void run_oneway(Console& c, const common::RunSettings& settings) {
   // One zero-filled record of each kind for the whole run.
   const auto data = std::make_unique<stats::TreatmentData>();
   const auto results = std::make_unique<stats::OnewayStats>();
+  exact::OnewayDesign design;
   console::clear_screen(c);
   print_title(c);
-  read_design(c, *data);
-  stats::compute_oneway(*data, *results);
-  stats::print_anova_table(c, *results);
-  stats::print_variance_tests(c, *results);
-  console::end_program(c);
+  read_design(c, *data, design);
+
+  const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
+  const common::ExactReport exact_report{
+      figures.stop, exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      }};
+  const common::ReportSteps steps{
+      [&] { stats::compute_oneway(*data, *results); },
+      [&](exact::ReportValues& values) {
+        stats::print_anova_table(c, *results, values);
+        stats::print_variance_tests(c, *results, values);
+      }};
+  common::finish_run(c, settings, exact_report, steps);
 }
 
 }  // namespace oneway

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "console/model/console.h"
+#include "programs/common/run_settings.h"
 
 namespace oneway {
 
+// The classic session.
 void run_oneway(console::Console& c);
+void run_oneway(console::Console& c, const common::RunSettings& settings);
 
 }  // namespace oneway

@@ -112,13 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "Control( 1 )=? abc", "?Redo from start", "? 5", "", "", "", kHeading + "1",
                      "y( 1 , 1 )=? 7", "", "Division by zero at address ####:####"}},
         // Rounding makes SSA exceed SST although no group has any spread:
-        // MSE < 0, and sd takes the square root of a negative number.
+        // MSE < 0, and sd takes the square root of a negative number.  The
+        // exact MSE is 0, whose report shows the Treatments row up to MSA:
+        // the accuracy notice gives those figures.
         FailureCase{"NegativeErrorMeanSquare",
                     "1\n3\n100.3\n100.3\n100.3\n101.3\n101.3\n101.3\n",
                     {kAskK + "1", kAskN + "3", "", "Now enter control values", "",
                      "Control( 1 )=? 100.3", "Control( 2 )=? 100.3", "Control( 3 )=? 100.3", "", "",
                      "", kHeading + "1", "y( 1 , 1 )=? 101.3", "y( 1 , 2 )=? 101.3",
-                     "y( 1 , 3 )=? 101.3", "", "Illegal function call at address ####:####"}},
+                     "y( 1 , 3 )=? 101.3", "", "Illegal function call at address ####:####", "",
+                     "Accuracy warning - rounding lost digits in the figures above.",
+                     "Treatments SS = 1.5  df = 1  MS = 1.5"}},
         FailureCase{"SquareBeyondTheRange",
                     "1\n2\n1E38\n1\n1\n1\n",
                     {kAskK + "1", kAskN + "2", "", "Now enter control values", "",

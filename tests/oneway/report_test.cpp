@@ -124,12 +124,18 @@ TEST(OnewayReport, WholeReportScreens) {
 
 // SSE is exactly 0 although neither treatment has equal values: each
 // treatment's y(i,j)^2 sums round to its T(i)^2 / n(i).  The table is printed
-// up to MSA and the blanks to column 67; then f = MSA / 0 fails.
+// up to MSA and the blanks to column 67; then f = MSA / 0 fails.  The exact
+// computation has no such failure: the accuracy notice below the error
+// report gives the figures the report could not show.
 TEST(OnewayReport, ZeroErrorMeanSquareStopsAtTheComputedF) {
   const ProgramRun run = run_with_text(oneway::run_oneway, "2\n2\n1000\n1000.0001\n2\n2000\n2000.0002\n");
   EXPECT_EQ(run.dump(), report_head() +
                             "Treatments           1000000         1                 1000000\n"
-                            "Division by zero at address ####:####");
+                            "Division by zero at address ####:####\n"
+                            "\n"
+                            "Accuracy warning - rounding lost digits in the figures above.\n"
+                            "Treatments f = 8.000001E+13  Error SS = 2.5E-08  df = 2  MS = 1.25E-08\n"
+                            "Total SS = 1000000  df = 3  g = .8  b = .2975247  Estimate of \u03c3^2 = 500000.1");
   EXPECT_EQ(run.status, 1);
 }
 
@@ -225,7 +231,10 @@ TEST(OnewayReport, FailuresBeforeTheReport) {
        "y( 2 , 1 )=? 1\n"
        "y( 2 , 2 )=? 2\n"
        "\n"
-       "Overflow at address ####:####",
+       "Overflow at address ####:####\n"
+       "\n"
+       "Accuracy warning - rounding lost digits in the figures above.\n"
+       "Treatments SS = 1E+38  df = 1  MS = 1E+38  f = 1",
        1},
       {"Ctrl-C during the entry", "2\n3\n1\n\x03",
        "Enter number of treatments - k? 2\n"

@@ -1,0 +1,38 @@
+// The end of a run from its computation on, the same for the three
+// programs: the classic computation and report, followed by the accuracy
+// notice when a printed figure cannot be trusted (also below an error
+// report or a partial report the exact computation would not have made);
+// or, in an accurate run, the same report with every figure from the exact
+// computation, which stops where that computation fails, as the classic one
+// would.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "console/model/console.h"
+#include "console/numeric/real.h"
+#include "exact/report_figures.h"
+#include "exact/report_values.h"
+#include "programs/common/run_settings.h"
+
+namespace common {
+
+struct ExactReport {
+  std::optional<console::Failure> stop;  // the exact computation ends before the report
+  std::vector<exact::KeyedValue> figures;  // the exact figures in print order
+  // The report's figures from the classic ones printed.
+  std::function<exact::ReportFigures(const std::vector<exact::PrintedFigure>&)> gather;
+};
+
+struct ReportSteps {
+  std::function<void()> compute;                    // the classic computation
+  std::function<void(exact::ReportValues&)> print;  // the report screen
+};
+
+// Runs the steps and ends the program.
+[[noreturn]] void finish_run(console::Console& c, const RunSettings& settings,
+                             const ExactReport& exact, const ReportSteps& steps);
+
+}  // namespace common
