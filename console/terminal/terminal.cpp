@@ -648,7 +648,7 @@ void end_session(Session& s) {
 
 }  // namespace
 
-int run_on_terminal(ProgramFn program) {
+int run_on_terminal(const std::function<void(Console&)>& program) {
   Session s;
   start_session(s);
   SessionKeyboard keyboard(s);

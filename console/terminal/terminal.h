@@ -7,11 +7,13 @@
 // output is not a terminal the session is written as plain UTF-8 text.
 #pragma once
 
+#include <functional>
+
 #include "console/model/program.h"
 
 namespace console {
 
 // Runs `program` and returns the process exit status.
-int run_on_terminal(ProgramFn program);
+int run_on_terminal(const std::function<void(Console&)>& program);
 
 }  // namespace console

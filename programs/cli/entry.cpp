@@ -17,7 +17,13 @@ bool write_text(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int run_main(Program program, int argc, char** argv, console::ProgramFn session, BatchFn batch) {
+common::RunSettings run_settings(const CommandLine& line) {
+  common::RunSettings settings;
+  settings.accurate = line.accurate;
+  return settings;
+}
+
+int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn batch) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parse_command_line(program, arguments);
   switch (line.action) {
@@ -37,7 +43,8 @@ int run_main(Program program, int argc, char** argv, console::ProgramFn session,
     case CommandLine::Action::session:
       break;
   }
-  return console::run_on_terminal(session);
+  const common::RunSettings settings = run_settings(line);
+  return console::run_on_terminal([&](console::Console& c) { session(c, settings); });
 }
 
 }  // namespace cli

@@ -5,13 +5,20 @@
 
 #include "console/model/program.h"
 #include "programs/cli/command_line.h"
+#include "programs/common/run_settings.h"
 
 namespace cli {
 
 // A report from a data file: the exit status.
 using BatchFn = int (*)(const CommandLine& line);
 
+// The interactive session, run with the settings the command line gives.
+using SessionFn = void (*)(console::Console& c, const common::RunSettings& settings);
+
+// The settings of an interactive session from its command line.
+common::RunSettings run_settings(const CommandLine& line);
+
 // The process exit status.
-int run_main(Program program, int argc, char** argv, console::ProgramFn session, BatchFn batch);
+int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn batch);
 
 }  // namespace cli
