@@ -325,13 +325,33 @@ DecodedKey decode_key(std::string_view bytes, const KeyDecoderSettings& settings
   return decode_utf8(bytes, more_may_follow);
 }
 
+void KeyDecoder::feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  if (!settings_.terminal) line_open_ = bytes.back() != '\r' && bytes.back() != '\n';
+}
+
+void KeyDecoder::feed_typed_ahead(std::string_view bytes) {
+  std::string typed(bytes);
+  for (char& ch : typed) {
+    if (ch == '\n') ch = '\r';
+  }
+  feed(typed);
+}
+
 std::optional<Key> KeyDecoder::next(bool more_may_follow) {
+  if (ended_) more_may_follow = false;
   for (;;) {
     std::string_view rest(pending_);
     rest.remove_prefix(start_);
     if (rest.empty()) {
       pending_.clear();
       start_ = 0;
+      if (ended_ && line_open_) {
+        // A file whose last line has no line end: that line is still typed.
+        line_open_ = false;
+        return Key::character(kEnter);
+      }
       return std::nullopt;
     }
     if (after_cr_) {

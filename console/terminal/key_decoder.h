@@ -12,6 +12,11 @@
 // sequence or of a UTF-8 character) are held until more bytes come.  When
 // none come within a short pause, the caller says so and the held bytes are
 // taken as they are: a lone Esc is the Esc key.
+//
+// Two rules of the input's edges live here too: keys typed before raw mode
+// came on went through the terminal's line discipline, which made each
+// Enter a LF; and a file whose last line has no line end still ends that
+// line with an Enter.
 #pragma once
 
 #include <cstddef>
@@ -50,11 +55,18 @@ class KeyDecoder {
  public:
   explicit KeyDecoder(KeyDecoderSettings settings = {}) : settings_(settings) {}
 
-  void feed(std::string_view bytes) { pending_.append(bytes); }
+  void feed(std::string_view bytes);
+  // Bytes typed ahead while the terminal still turned CR into LF: each LF
+  // is an Enter.
+  void feed_typed_ahead(std::string_view bytes);
+  // No more bytes will come.  Held bytes are then decided at once, and from
+  // a file a last line without a line end is ended by one more Enter.
+  void end_input() { ended_ = true; }
+  bool ended() const { return ended_; }
 
-  // The next key, or nothing when no whole key is held yet.  With
-  // `more_may_follow` false (the pause after an Esc has passed, or the input
-  // ended) held bytes are decided at once.
+  // The next key, or nothing when no whole key is held yet (after the end:
+  // no key is left).  With `more_may_follow` false (the pause after an Esc
+  // has passed) held bytes are decided at once.
   std::optional<Key> next(bool more_may_follow = true);
 
   // Bytes are held that do not make a whole key yet.
@@ -67,6 +79,9 @@ class KeyDecoder {
   // The last key was a CR from a file: a LF right after it belongs to the
   // same Enter.
   bool after_cr_ = false;
+  // From a file: bytes have come since the last line end.
+  bool line_open_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace console

@@ -53,6 +53,8 @@ namespace console {
 namespace {
 
 constexpr std::string_view kNotice = "Please make the terminal at least 80 columns by 24 rows";
+constexpr std::string_view kHeldKeysNotice =
+    "Keys held: make the terminal at least 80 columns by 24 rows";
 constexpr std::uint8_t kBlank = 32;
 
 struct Glyph {
@@ -434,7 +436,8 @@ void TerminalDisplay::draw_notice(std::string& out) {
   }
   if (notice_shown_) return;
   out += "\x1b[H\x1b[2J";
-  out += kNotice.substr(0, static_cast<std::size_t>(std::max(0, columns_)));
+  const std::string_view notice = held_keys_noted_ ? kHeldKeysNotice : kNotice;
+  out += notice.substr(0, static_cast<std::size_t>(std::max(0, columns_)));
   notice_shown_ = true;
   shadow_valid_ = false;
   cursor_row_ = 0;

@@ -38,6 +38,9 @@ class TerminalDisplay final : public Display {
   // for at least 80x24 instead of the screen; the screen comes back whole as
   // soon as the terminal is large enough again.
   void resize(int rows, int columns);
+  // Keys typed while the notice is shown wait until the screen is back: the
+  // notice says so.
+  void note_held_keys() { held_keys_noted_ = true; }
   // Draws everything again (after the program was resumed from a suspend).
   void redraw();
   // Bytes that give the terminal back to the shell: scroll region reset,
@@ -92,6 +95,7 @@ class TerminalDisplay final : public Display {
   Screen shadow_;              // the grid's cells, when shadow_valid_
   bool shadow_valid_ = false;  // false: the terminal holds something else
   bool notice_shown_ = false;
+  bool held_keys_noted_ = false;
   int cursor_row_ = 0, cursor_column_ = 0;  // 0 when not known
   bool cursor_visible_ = true;
   CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default

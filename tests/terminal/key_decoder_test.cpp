@@ -395,4 +395,39 @@ TEST(KeyDecoder, FromAFileCrLfAndCrLfAreEachOneEnter) {
             (std::vector<Key>{ch(27), ch('9')}));
 }
 
+// The input's edges: keys typed before raw mode came on, which the line
+// discipline has turned into LF-ended lines, and the end of a file.
+TEST(KeyDecoder, TypedAheadLinesAndTheEndOfAFile) {
+  KeyDecoder terminal;
+  terminal.feed_typed_ahead("2\n3\n");
+  terminal.feed("\n");  // typed in raw mode: Ctrl-J
+  std::vector<Key> keys;
+  while (const auto key = terminal.next()) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<Key>{ch('2'), ch(13), ch('3'), ch(13), ch(10)}));
+
+  const struct {
+    const char* bytes;
+    std::vector<Key> keys;
+  } files[] = {
+      {"1\n6", {ch('1'), ch(13), ch('6'), ch(13)}},  // the last line has no line end
+      {"1\n", {ch('1'), ch(13)}},
+      {"1\r\n", {ch('1'), ch(13)}},
+      {"", {}},
+      {"1\x1b", {ch('1'), ch(27), ch(13)}},  // held bytes are decided at the end
+  };
+  KeyDecoderSettings file;
+  file.terminal = false;
+  for (const auto& f : files) {
+    SCOPED_TRACE(printable(f.bytes));
+    KeyDecoder decoder(file);
+    decoder.feed(f.bytes);
+    EXPECT_FALSE(decoder.ended());
+    decoder.end_input();
+    std::vector<Key> got;
+    while (const auto key = decoder.next()) got.push_back(*key);
+    EXPECT_EQ(got, f.keys);
+    EXPECT_FALSE(decoder.next().has_value());  // the Enter comes once
+  }
+}
+
 }  // namespace

@@ -293,15 +293,9 @@ TEST_P(EndingAtTerminal, GivesTheTerminalBackWithTheCursorUnderTheScreen) {
   expect_exit(s, e.status);
   expect_terminal_given_back(s);
 
-  // The cursor stands where the program's cursor stood: at column 1 under
-  // the last text, or after a prompt the program was waiting at.
+  // The cursor stands at column 1 under the last text, also when the
+  // program was waiting at a prompt.
   const pty_harness::Cursor cursor = s.cursor();
-  if (e.signal != 0) {
-    EXPECT_EQ(cursor.row, 24);
-    EXPECT_EQ(cursor.column, 33);
-    EXPECT_EQ(s.row(24), kFirstPrompt);
-    return;
-  }
   EXPECT_EQ(cursor.column, 1);
   ASSERT_GT(cursor.row, 1);
   int last = cursor.row - 1;
@@ -325,11 +319,12 @@ TEST(EndingAtTerminal, BreakDiscardsTheKeysNotYetRead) {
   // Stopped, the program reads nothing: the Ctrl-C is a pending break and
   // the keys typed after it wait in the terminal's queue.
   s.send_signal(SIGSTOP);
-  s.settle(Milliseconds(100));
+  ASSERT_TRUE(s.wait_until([&] { return pty_harness::process_state(s.pid()) == 'T'; }));
   s.type(
       "\x03"
       "2\n3\n");
-  s.settle(Milliseconds(50));
+  ASSERT_TRUE(s.wait_until(
+      [&] { return pty_harness::signal_pending(s.pid(), SIGINT) && s.unread_input_count() == 4; }));
   s.send_signal(SIGCONT);
   expect_exit(s, 130);
   EXPECT_EQ(s.unread_input(), "");
@@ -347,35 +342,110 @@ TEST(EndingAtTerminal, HangUpEndsTheProgram) {
   EXPECT_EQ(status->code, 128 + SIGHUP);
 }
 
-// A crash gives the terminal back before the process dies of it.
-TEST(EndingAtTerminal, CrashSignalGivesTheTerminalBack) {
-  for (const int signal_number : {SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(signal_number);
-    Session s(kOneway);
-    ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
-    s.send_signal(signal_number);
-    const auto status = s.wait_for_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_FALSE(status->exited);
+// Every signal whose default action ends the process gives the terminal
+// back: the settings as they were, the cursor visible at column 1 of a fresh
+// line under the prompt the program was waiting at.  SIGTERM and SIGHUP end
+// the run with status 128 + n, Ctrl-C's SIGINT is the break, and the others
+// end the process by the signal itself, as its default action would.
+struct Ended {
+  const char* name;
+  int signal;
+  bool exits;  // with `status`; otherwise killed by the signal
+  int status;
+};
+
+void PrintTo(const Ended& e, std::ostream* os) {
+  *os << e.name;
+}
+
+const Ended kSignalEndings[] = {
+    {"hup", SIGHUP, true, 129},  {"int", SIGINT, true, 130},      {"term", SIGTERM, true, 143},
+    {"quit", SIGQUIT, false, 0}, {"usr1", SIGUSR1, false, 0},     {"usr2", SIGUSR2, false, 0},
+    {"alrm", SIGALRM, false, 0}, {"vtalrm", SIGVTALRM, false, 0}, {"prof", SIGPROF, false, 0},
+    {"xcpu", SIGXCPU, false, 0}, {"xfsz", SIGXFSZ, false, 0},     {"poll", SIGPOLL, false, 0},
+    {"pwr", SIGPWR, false, 0},   {"sys", SIGSYS, false, 0},       {"trap", SIGTRAP, false, 0},
+    {"segv", SIGSEGV, false, 0}, {"bus", SIGBUS, false, 0},       {"fpe", SIGFPE, false, 0},
+    {"ill", SIGILL, false, 0},   {"abrt", SIGABRT, false, 0},     {"rtmin", 0, false, 0},
+};
+
+class SignalAtAPrompt : public testing::TestWithParam<Ended> {};
+
+TEST_P(SignalAtAPrompt, GivesTheTerminalBackOnAFreshLine) {
+  const Ended& e = GetParam();
+  const int signal_number = e.signal != 0 ? e.signal : SIGRTMIN + 1;
+  Session s(kOneway);
+  ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  s.type("12");
+  const std::string typed = std::string(kFirstPrompt) + " 12";
+  ASSERT_TRUE(s.wait_until([&] { return s.row(24) == typed; })) << s.screen_text();
+  s.send_signal(signal_number);
+  const auto status = s.wait_for_exit();
+  ASSERT_TRUE(status.has_value()) << s.screen_text();
+  EXPECT_EQ(status->exited, e.exits) << "signal " << status->signal << " code " << status->code;
+  if (e.exits) {
+    EXPECT_EQ(status->code, e.status);
+  } else {
     EXPECT_EQ(status->signal, signal_number);
-    expect_terminal_given_back(s);
-    EXPECT_EQ(s.cursor().row, 24);
-    EXPECT_EQ(s.cursor().column, 33);
   }
+  EXPECT_TRUE(pty_harness::same_settings(s.initial_settings(), s.terminal_settings()));
+  EXPECT_TRUE(s.cursor().visible);
+  EXPECT_EQ(s.cursor().shape, 1);
+  EXPECT_EQ(s.cursor().column, 1);
+  EXPECT_EQ(s.row(s.cursor().row), "");
+  // The typed line stays above the cursor (with "*Break*" under it after
+  // a break).
+  const int above = s.cursor().row - (signal_number == SIGINT ? 2 : 1);
+  ASSERT_GE(above, 1);
+  EXPECT_EQ(s.row(above), typed) << s.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtAPrompt, testing::ValuesIn(kSignalEndings),
+                         [](const testing::TestParamInfo<Ended>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A terminal that stops taking output (a paused pane, a stopped ssh, a
+// flow-controlled line) does not trap the program: SIGTERM still ends it
+// at once, and the settings are given back although the last bytes cannot
+// be written.
+TEST(EndingAtTerminal, StalledTerminalDoesNotHoldTheEnd) {
+  Session s(kOneway);
+  ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  s.pause_output();
+  s.type("2");  // its echo cannot be written
+  ASSERT_TRUE(s.wait_until(
+      [&] { return s.unread_input_count() == 0 && pty_harness::process_state(s.pid()) == 'S'; }));
+  s.send_signal(SIGTERM);
+  const auto status = s.wait_for_exit(Milliseconds(2000));
+  ASSERT_TRUE(status.has_value()) << "still running after 2 s";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 143);
+  EXPECT_TRUE(pty_harness::same_settings(s.initial_settings(), s.terminal_settings()));
+  s.resume_output();
 }
 
 // ---------------------------------------------------------------------------
 
-TEST(Resize, SmallTerminalShowsTheNoticeAndTheScreenComesBackWithTheKeysTyped) {
+// Keys typed while the terminal is too small wait, unread, and are applied
+// in order once it is large enough again.
+TEST(Resize, SmallTerminalShowsTheNoticeAndHoldsTheKeysTyped) {
   Session s(kOneway);
   ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
   s.type("2\r");
   ASSERT_TRUE(s.wait_for_text("treatment # 1 ...n=?"));
   s.resize(20, 60);
   ASSERT_TRUE(s.wait_for_text("80 columns by 24 rows")) << s.screen_text();
+  EXPECT_NE(s.row(1).find("held"), std::string::npos) << s.row(1);
   EXPECT_EQ(s.screen_text().find("treatment"), std::string::npos) << s.screen_text();
   s.type("2\r1\r");  // typed while the terminal is too small
-  s.settle(Milliseconds(100));
+  // Another small size: once the notice is drawn for it, the program has
+  // been through its wait after the keys came, and has left them unread.
+  const std::size_t before = s.terminal_output().size();
+  s.resize(22, 70);
+  ASSERT_TRUE(s.wait_until([&] {
+    return s.terminal_output().size() > before && s.row(1).find("24 rows") != std::string::npos;
+  })) << s.screen_text();
+  EXPECT_EQ(s.unread_input_count(), 4);
   s.resize(30, 100);
   ASSERT_TRUE(s.wait_for_text("y( 1 , 2 )=?")) << s.screen_text();
   expect_screen(s, kUpToSecondValue);
@@ -407,7 +477,8 @@ TEST(Piped, SessionIsPlainTextAndTheEndOfTheInputIsABreak) {
   expect_exit(s, 130);
   EXPECT_EQ(s.piped_output(), kBrokenSessionText);
   EXPECT_EQ(s.terminal_output(), "");
-  EXPECT_EQ(s.error_output(), "");
+  // Standard error says which value was missing.
+  EXPECT_EQ(s.error_output(), "oneway: input ended at \"y( 1 , 2 )=?\"\n");
 }
 
 // A file whose last line has no line end: that line is still a value.
@@ -451,6 +522,37 @@ TEST(Piped, ClosedStandardFiles) {
   expect_exit(no_output, 130);
   expect_screen(no_output, kBrokenAtSecondValue);
   expect_terminal_given_back(no_output);
+}
+
+// A run with neither standard file on a terminal takes nothing of the
+// controlling terminal: no byte is drawn on it and its settings stay.
+TEST(Piped, FullyPipedRunLeavesTheControllingTerminalAlone) {
+  Session s(kOneway, {.pipe_input = true, .pipe_output = true});
+  s.type("2\n3\n1\n2\n3\n3\n4\n5\n6\n");
+  s.close_input();
+  expect_exit(s, 0);
+  EXPECT_NE(s.piped_output().find("Total                17.5            5"), std::string::npos);
+  EXPECT_EQ(s.terminal_output(), "");
+  EXPECT_TRUE(pty_harness::same_settings(s.initial_settings(), s.terminal_settings()));
+}
+
+// The session text that cannot be written ends the run with its own status
+// and one line on standard error: a full disk, and a reader that went away
+// (the run stops then, although its input goes on).
+TEST(Piped, WriteErrorsEndTheRun) {
+  Session full("/bin/sh", {.pipe_input = true,
+                           .controlling_terminal = false,
+                           .arguments = {"-c", "exec " + kOneway + " > /dev/full"}});
+  full.type("2\n3\n1\n2\n3\n3\n4\n5\n6\n");
+  full.close_input();
+  expect_exit(full, 74);
+  EXPECT_EQ(full.error_output(), "oneway: write error: No space left on device\n");
+
+  Session gone(kOneway, {.pipe_input = true, .pipe_output = true, .controlling_terminal = false});
+  gone.close_output();
+  gone.type("2\n3\n");  // the input stays open
+  expect_exit(gone, 74);
+  EXPECT_EQ(gone.error_output(), "oneway: write error: Broken pipe\n");
 }
 
 // The last lines of a session text: the screen at its end.
@@ -518,7 +620,7 @@ TEST(JobControl, SuspendAndResumeUnderAShell) {
   s.type("\x1a");  // Ctrl-Z
   ASSERT_TRUE(s.wait_for_text("Stopped")) << s.screen_text();
   s.type("2\r1\r");  // typed into the shell: not oneway's
-  s.settle(Milliseconds(100));
+  ASSERT_TRUE(s.wait_for_text("1: command not found")) << s.screen_text();
   s.type("fg\r");
   ASSERT_TRUE(s.wait_until([&] {
     return s.row(24) == "Enter number of observed values for treatment # 1 ...n=?";
@@ -566,24 +668,6 @@ TEST(JobControl, EndsAfterTheShellTookTheTerminalBack) {
   EXPECT_TRUE(s.wait_for_exit().has_value());
 }
 
-// The state letter of a process as /proc has it ('T' stopped, 'Z' ended and
-// not yet reaped), or 0 when it is gone.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
-  return line[line.rfind(')') + 2];
-}
-
-// The child processes of `pid`.
-std::vector<pid_t> children_of(pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::ifstream file("/proc/" + id + "/task/" + id + "/children");
-  std::vector<pid_t> children;
-  for (pid_t child = 0; file >> child;) children.push_back(child);
-  return children;
-}
-
 // In the background (started there, or suspended and sent there with bg)
 // the program waits stopped for the terminal.  A SIGTERM then, with the
 // SIGCONT a shell's kill adds for a stopped job, ends it, and it draws
@@ -596,9 +680,9 @@ TEST_P(TerminatedInTheBackground, EndsWithoutDrawing) {
   ASSERT_TRUE(s.wait_for_text("$")) << s.screen_text();
   pid_t oneway = 0;
   auto stopped = [&] {
-    s.settle(Milliseconds(10));
-    const std::vector<pid_t> children = children_of(s.pid());
-    oneway = children.size() == 1 && process_state(children[0]) == 'T' ? children[0] : 0;
+    const std::vector<pid_t> children = pty_harness::children_of(s.pid());
+    oneway =
+        children.size() == 1 && pty_harness::process_state(children[0]) == 'T' ? children[0] : 0;
     return oneway != 0;
   };
   if (suspended_first) {
@@ -606,8 +690,12 @@ TEST_P(TerminatedInTheBackground, EndsWithoutDrawing) {
     ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
     s.type("\x1a");
     ASSERT_TRUE(s.wait_until(stopped)) << s.screen_text();
+    const long switches = pty_harness::voluntary_switches(oneway);
     s.type("printf '\\033[H\\033[2J'; bg\r");
-    s.settle(Milliseconds(300));  // on again, and stopped again at raw mode
+    // On again, and stopped again at raw mode.
+    ASSERT_TRUE(s.wait_until([&] {
+      return stopped() && pty_harness::voluntary_switches(oneway) > switches;
+    })) << s.screen_text();
   } else {
     s.type(kOneway + " &\r");
   }
@@ -615,11 +703,10 @@ TEST_P(TerminatedInTheBackground, EndsWithoutDrawing) {
   kill(oneway, SIGTERM);
   kill(oneway, SIGCONT);
   EXPECT_TRUE(s.wait_until([&] {
-    s.settle(Milliseconds(10));
-    const char state = process_state(oneway);
+    const char state = pty_harness::process_state(oneway);
     return state == 'Z' || state == 0;
   })) << "state "
-      << process_state(oneway);
+      << pty_harness::process_state(oneway);
   EXPECT_EQ(s.screen_text().find("treatments"), std::string::npos) << s.screen_text();
 }
 

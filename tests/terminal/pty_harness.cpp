@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -309,6 +310,20 @@ void Session::close_input() {
   close_fd(input_fd_);
 }
 
+void Session::close_output() {
+  read_available(Milliseconds(0));
+  close_fd(output_fd_);
+}
+
+void Session::pause_output() {
+  read_available(Milliseconds(0));
+  tcflow(slave_fd_, TCOOFF);
+}
+
+void Session::resume_output() {
+  tcflow(slave_fd_, TCOON);
+}
+
 void Session::hang_up() {
   read_available(Milliseconds(0));
   close_fd(master_fd_);
@@ -435,10 +450,58 @@ std::string Session::unread_input() {
   return unread;
 }
 
+int Session::unread_input_count() const {
+  int count = 0;
+  if (ioctl(slave_fd_, FIONREAD, &count) != 0) fail("FIONREAD");
+  return count;
+}
+
 termios Session::terminal_settings() const {
   termios t{};
   if (tcgetattr(slave_fd_, &t) != 0) fail("tcgetattr");
   return t;
+}
+
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
+  return line[line.rfind(')') + 2];
+}
+
+std::vector<pid_t> children_of(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream file("/proc/" + id + "/task/" + id + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; file >> child;) children.push_back(child);
+  return children;
+}
+
+namespace {
+
+// A field of /proc/PID/status, as its text.
+std::string status_field(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool signal_pending(pid_t pid, int signal_number) {
+  const unsigned long long bit = 1ULL << (signal_number - 1);
+  for (const char* field : {"SigPnd", "ShdPnd"}) {
+    const std::string mask = status_field(pid, field);
+    if (!mask.empty() && (std::stoull(mask, nullptr, 16) & bit) != 0) return true;
+  }
+  return false;
+}
+
+long voluntary_switches(pid_t pid) {
+  const std::string count = status_field(pid, "voluntary_ctxt_switches");
+  return count.empty() ? -1 : std::stol(count);
 }
 
 bool same_settings(const termios& a, const termios& b) {

@@ -90,6 +90,12 @@ class Session {
   void type_on_terminal(std::string_view bytes);
   // Ends the input pipe.
   void close_input();
+  // The reader of the output pipe goes away.
+  void close_output();
+  // The terminal stops taking output, as a paused pane or a flow-controlled
+  // line does, and takes it again.
+  void pause_output();
+  void resume_output();
   // The terminal goes away: its master side is closed.  The screen stays as
   // it was.
   void hang_up();
@@ -134,6 +140,8 @@ class Session {
   // Bytes typed at the terminal that nobody has read; after the program has
   // ended they would be the next reader's (the shell's) input.
   std::string unread_input();
+  // How many of them there are, leaving them there.
+  int unread_input_count() const;
   pid_t pid() const { return pid_; }
 
  private:
@@ -161,6 +169,15 @@ class Session {
   std::optional<ExitStatus> exit_;
   termios initial_settings_{};
 };
+
+// What /proc tells of a process: its state letter ('S' sleeping, 'T'
+// stopped, 'Z' ended and not yet reaped; 0 when it is gone), its children,
+// whether a signal waits to be delivered to it, and how often it has given
+// up the processor (it stopped or slept).
+char process_state(pid_t pid);
+std::vector<pid_t> children_of(pid_t pid);
+bool signal_pending(pid_t pid, int signal_number);
+long voluntary_switches(pid_t pid);
 
 // The same settings: every flag, every control character and the speeds.
 bool same_settings(const termios& a, const termios& b);
