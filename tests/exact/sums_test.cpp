@@ -1,0 +1,56 @@
+// The exact sums of a treatment fed value by value: every typed form, values
+// on different scales in any order, and the values so small they count as 0.
+#include "exact/treatment_sums.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+console::TypedDecimal typed(const std::string& line) {
+  const console::ScannedLine scanned = console::scan_line(line);
+  EXPECT_EQ(scanned.kind, console::ScanResult::number) << line;
+  return scanned.value;
+}
+
+TEST(ExactValueOfText, IsTheDecimalAsTyped) {
+  EXPECT_EQ(exact::exact_value(typed("196.3052")), mpq_class(490763, 2500));
+  EXPECT_EQ(exact::exact_value(typed("-2.5E3")), mpq_class(-2500));
+  EXPECT_EQ(exact::exact_value(typed("&HFFFF")), mpq_class(-1));
+  EXPECT_EQ(exact::exact_value(typed("1.00000001")), mpq_class(100000001, 100000000));
+  EXPECT_EQ(exact::exact_value(typed("1E-2000")), mpq_class(0));
+}
+
+TEST(TreatmentSums, ExactWhateverTheScaleAndTheOrder) {
+  std::vector<std::string> values = {"1.5", "-0.25", "&HFFFF", "1E3", "0", "2.000", "1E-60",
+                                     "12345678901234567890.5"};
+  mpz_class tiny = 1;
+  mpz_ui_pow_ui(tiny.get_mpz_t(), 10, 60);
+  const mpq_class small(mpz_class(1), tiny);
+  const mpq_class big(mpz_class("24691357802469135781"), 2);
+  const mpq_class want_sum = mpq_class(4009, 4) + small + big;
+  const mpq_class want_squares = mpq_class(117, 16) + 1000000 + small * small + big * big;
+
+  std::sort(values.begin(), values.end());
+  do {
+    exact::TreatmentSums sums;
+    for (const std::string& v : values) sums.add(typed(v));
+    ASSERT_EQ(sums.count(), 8);
+    ASSERT_EQ(sums.sum(), want_sum);
+    ASSERT_EQ(sums.sum_of_squares(), want_squares);
+  } while (std::next_permutation(values.begin(), values.end()));
+}
+
+TEST(TreatmentSums, TinyValuesCountButAddNothing) {
+  exact::TreatmentSums sums;
+  sums.add(typed("1E-1999"));
+  sums.add(typed("3"));
+  EXPECT_EQ(sums.count(), 2);
+  EXPECT_EQ(sums.sum(), 3);
+  EXPECT_EQ(sums.sum_of_squares(), 9);
+}
+
+}  // namespace
