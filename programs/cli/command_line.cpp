@@ -20,6 +20,7 @@ enum OptionCode : int {
   kOptionAccurate,
   kOptionLayout,
   kOptionDataStart,
+  kOptionJson,
 };
 
 struct OptionTable {
@@ -33,6 +34,7 @@ OptionTable options_of(Program) {
   table.options.push_back({"accurate", no_argument, nullptr, kOptionAccurate});
   table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
   table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
+  table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
   table.options.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -126,6 +128,13 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
         }
         needs_file = needs_file ? needs_file : "--data-start";
         break;
+      case kOptionJson:
+        line.json = true;
+        line.json_file = optarg != nullptr ? optarg : "";
+        if (optarg != nullptr && *optarg == '\0') {
+          return usage_error("option '--json=' needs a file name");
+        }
+        break;
       case ':': {
         const char* name = long_name(table, optopt);
         return usage_error(std::string("option '--") + (name ? name : "?") +
@@ -154,6 +163,9 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
   if (optind < argc) {
     return usage_error(std::string("unexpected argument '") +
                        argv[static_cast<std::size_t>(optind)] + "' after the data file");
+  }
+  if (line.json && line.json_file.empty() && line.action != CommandLine::Action::batch) {
+    return usage_error("option '--json' needs a data file (or --json=FILE after a session)");
   }
   if (needs_file != nullptr && line.action != CommandLine::Action::batch) {
     return usage_error(std::string("option '") + needs_file + "' needs a data file");
@@ -196,6 +208,10 @@ std::string usage_text(Program program) {
       "                     not given: two fields per line are long)\n"
       "  --data-start=LINE  the line where the data start; the lines above are\n"
       "                     free text (NIST StRD files are found by themselves)\n"
+      "  --json             with FILE: the JSON report on standard output in place\n"
+      "                     of the text report\n"
+      "  --json=OUT         also write the JSON report to the file OUT (after a\n"
+      "                     session too)\n"
       "  --help             show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"

@@ -27,6 +27,8 @@ struct CommandLine {
   bool accurate = false;  // the exact figures beside the classic ones
   std::string file;       // batch: the data file, "-" for standard input
   ReadOptions read;       // batch: its layout and where its data start
+  bool json = false;      // write the JSON report
+  std::string json_file;  // to this file; to standard output (batch only) when empty
   std::string error;      // for Action::usage_error: what is wrong, without the program name
 };
 

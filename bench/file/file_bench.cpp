@@ -1,0 +1,111 @@
+// Data-file benchmark: oneway reading a long-format file of 10^6 values in
+// 10 treatments with --accurate --json, against awk summing the value column
+// of the same file, and the peak memory of oneway for 10^4 and 10^6 values.
+// The goal: at most twice awk's time, and the same peak memory for both
+// sizes (memory grows with the treatments, not the values).  The figures are
+// printed, never checked.
+//
+// Run (after building the target):
+//   cmake --build build/<dir> --target bench_file
+//   build/<dir>/bench/file/bench_file
+//
+// Times are the best of five wall-clock runs, standard output to /dev/null;
+// the peak is the child's ru_maxrss from wait4(), in KiB.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  long max_rss_kib = 0;
+  int status = -1;
+};
+
+double now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Run run(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  const double start = now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Run r;
+  r.seconds = now() - start;
+  r.max_rss_kib = usage.ru_maxrss;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+Run best_of(int times, const std::vector<std::string>& words) {
+  Run best = run(words);
+  for (int i = 1; i < times; ++i) {
+    const Run r = run(words);
+    if (r.seconds < best.seconds) best = r;
+  }
+  return best;
+}
+
+// `values` observations in 10 treatments, one per line: "t3 100.4172".
+std::string make_file(long values) {
+  char path[] = "/tmp/oneway_bench_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    std::perror("mkstemp");
+    std::exit(1);
+  }
+  std::FILE* out = fdopen(fd, "w");
+  unsigned long state = 12345;
+  for (long i = 0; i < values; ++i) {
+    state = state * 6364136223846793005UL + 1442695040888963407UL;
+    const long t = i % 10;
+    std::fprintf(out, "t%ld %ld.%04lu\n", t, 100 + t, (state >> 33) % 10000);
+  }
+  std::fclose(out);
+  return path;
+}
+
+}  // namespace
+
+int main() {
+  const std::string large = make_file(1000000);
+  const std::string small = make_file(10000);
+
+  const Run awk = best_of(5, {"awk", "{s += $2} END {print s}", large});
+  const Run oneway = best_of(5, {ONEWAY_PATH, large, "--accurate", "--json"});
+  const Run oneway_small = best_of(5, {ONEWAY_PATH, small, "--accurate", "--json"});
+  unlink(large.c_str());
+  unlink(small.c_str());
+
+  std::printf("10^6 values in 10 treatments, long format\n");
+  std::printf("  awk sum of the values        %8.3f s\n", awk.seconds);
+  std::printf("  oneway FILE --accurate --json %7.3f s  (status %d)\n", oneway.seconds,
+              oneway.status);
+  std::printf("  ratio                        %8.2f  (goal at most 2)\n",
+              oneway.seconds / awk.seconds);
+  std::printf("peak memory of oneway: 10^4 values %ld KiB, 10^6 values %ld KiB\n",
+              oneway_small.max_rss_kib, oneway.max_rss_kib);
+  return 0;
+}

@@ -1,0 +1,78 @@
+#include "programs/cli/json_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "console/numeric/number_text.h"
+
+namespace cli {
+namespace {
+
+using nlohmann::ordered_json;
+
+// A figure: the classic Real as printed (null where the report printed
+// none) and its text, the exact value as the nearest double and to 17
+// digits, and whether the classic one is accurate.
+ordered_json figure_json(const exact::Figure& f) {
+  ordered_json j;
+  if (f.classic) {
+    j["classic"] = f.classic->to_double();
+  } else {
+    j["classic"] = nullptr;
+  }
+  if (f.exact_defined) {
+    j["exact"] = f.exact;
+  } else {
+    j["exact"] = nullptr;
+  }
+  j["exact_text"] = f.exact_text;
+  j["accurate"] = f.accurate;
+  if (f.classic) {
+    // The digits as the report prints them, without the sign position.
+    std::string text = console::number_text(*f.classic);
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    j["classic_text"] = text;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::string json_text(const JsonReport& report) {
+  ordered_json doc;
+  doc["program"] = report.program;
+  doc["version"] = report.version;
+  doc["status"] = report.status;
+  if (report.status == "error report") doc["message"] = report.message;
+  doc["accuracy_warning"] = report.figures.notice;
+
+  ordered_json design;
+  design["k"] = report.treatments.size();
+  design["treatments"] = ordered_json::array();
+  for (const JsonTreatment& t : report.treatments) {
+    design["treatments"].push_back({{"label", t.label}, {"n", t.n}});
+  }
+  if (report.program == "contrasts") design["contrasts"] = report.contrasts;
+  if (report.program == "control") design["control"] = report.control;
+  doc["design"] = design;
+
+  ordered_json figures = ordered_json::object();
+  for (const exact::Figure& f : report.figures.figures) figures[f.name] = figure_json(f);
+  if (report.program == "contrasts") {
+    figures["contrast_rows"] = ordered_json::array();
+    for (const exact::ContrastRow& row : report.figures.contrast_rows) {
+      figures["contrast_rows"].push_back({{"ss", figure_json(row.ss)}, {"f", figure_json(row.f)}});
+    }
+  }
+  if (report.program == "control") {
+    figures["comparisons"] = ordered_json::array();
+    for (const exact::Comparison& c : report.figures.comparisons) {
+      figures["comparisons"].push_back({{"label", c.label}, {"d", figure_json(c.d)}});
+    }
+  }
+  doc["figures"] = figures;
+  // Labels are the file's bytes: what is not UTF-8 is replaced, not refused.
+  return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+// The JSON report: one document with the run's status, its design and every
+// figure with its classic and exact values, so that scripts can rely on the
+// names (the README describes the schema).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exact/report_figures.h"
+
+namespace cli {
+
+struct JsonTreatment {
+  std::string label;
+  std::size_t n = 0;
+};
+
+struct JsonReport {
+  std::string program;  // "oneway", "contrasts", "control"
+  std::string version;
+  // "report", "error report" (with `message`) or "not orthogonal".
+  std::string status = "report";
+  std::string message;  // the error report's line, "Division by zero at address ..."
+  std::vector<JsonTreatment> treatments;
+  // contrasts: the weights of each contrast in treatment order.
+  std::vector<std::vector<double>> contrasts;
+  std::string control;  // control: the label of the control group
+  exact::ReportFigures figures;
+};
+
+// The document, with a line end.
+std::string json_text(const JsonReport& report);
+
+}  // namespace cli
