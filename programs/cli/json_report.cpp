@@ -16,6 +16,11 @@ ordered_json figure_json(const exact::Figure& f) {
   ordered_json j;
   if (f.classic) {
     j["classic"] = f.classic->to_double();
+    // The digits as the report prints them, without the sign position.
+    std::string text = console::number_text(*f.classic);
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    j["classic_text"] = text;
   } else {
     j["classic"] = nullptr;
   }
@@ -26,13 +31,6 @@ ordered_json figure_json(const exact::Figure& f) {
   }
   j["exact_text"] = f.exact_text;
   j["accurate"] = f.accurate;
-  if (f.classic) {
-    // The digits as the report prints them, without the sign position.
-    std::string text = console::number_text(*f.classic);
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    j["classic_text"] = text;
-  }
   return j;
 }
 

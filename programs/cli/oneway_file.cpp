@@ -3,14 +3,27 @@
 #include <cstdio>
 #include <string>
 
-#include "programs/cli/batch_report.h"
+#include "exact/accuracy.h"
+#include "exact/oneway_exact.h"
+#include "programs/cli/batch_run.h"
 #include "programs/cli/file_design.h"
+#include "programs/cli/version.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"
 #include "stats/oneway_stats.h"
 #include "stats/variance_tests.h"
 
 namespace cli {
+
+JsonReport json_design(Program program, const FileDesign& design) {
+  JsonReport json;
+  json.program = std::string(program_name(program));
+  json.version = std::string(kProjectVersion);
+  for (std::size_t t = 0; t < design.treatments(); ++t) {
+    json.treatments.push_back({design.labels()[t], design.count(t)});
+  }
+  return json;
+}
 
 int run_oneway_file(const CommandLine& line) {
   FileDesign design;
@@ -19,12 +32,20 @@ int run_oneway_file(const CommandLine& line) {
     std::fprintf(stderr, "%s\n", fault.c_str());
     return kStatusUsage;
   }
+
+  const exact::OnewayFigures figures = exact::compute_oneway_exact(design.exact_design());
+  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
+                                         [&](const std::vector<exact::PrintedFigure>& printed) {
+                                           return exact::gather(figures, printed);
+                                         }};
   stats::OnewayStats results;
-  return run_batch_report([&](console::Console& c) {
-    stats::compute_oneway(design, results);
-    stats::print_anova_table(c, results);
-    stats::print_variance_tests(c, results);
-  });
+  const BatchSteps steps{[&] { stats::compute_oneway(design, results); },
+                         [&](console::Console& c, exact::ReportValues& values) {
+                           stats::print_anova_table(c, results, values);
+                           stats::print_variance_tests(c, results, values);
+                         }};
+  JsonReport json = json_design(Program::oneway, design);
+  return finish_batch(line, exact_report, steps, json);
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,40 @@ TEST_F(OnewayFile, ErrorReportEndsAsTheSessionDoes) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_NE(batch.out.find("Division by zero at address "), std::string::npos) << batch.out;
   EXPECT_TRUE(ends_with(typed.out, batch.out)) << batch.out;
+
+  // The JSON report in place of the text: the same ending, with its line.
+  const Finished json = run_program(ONEWAY_PATH, {directory_ + "/one.csv", "--json"});
+  EXPECT_EQ(json.status, 1);
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["status"], "error report");
+  EXPECT_EQ(doc["message"].get<std::string>().rfind("Division by zero at address ", 0), 0u);
+  // Both computations stop before the report: no figure has a value.
+  EXPECT_TRUE(doc["figures"]["ss_treatments"]["classic"].is_null());
+  EXPECT_TRUE(doc["figures"]["ss_treatments"]["exact"].is_null());
+  EXPECT_EQ(doc["figures"]["ss_treatments"]["exact_text"], "undefined");
+}
+
+TEST_F(OnewayFile, JsonOnStandardOutputOrBesideTheReport) {
+  const std::string data = file("d.csv", "a,1\na,2\na,3\nb,4\nb,5\nb,6\n");
+  const Finished text = run_program(ONEWAY_PATH, {data});
+  const Finished json = run_program(ONEWAY_PATH, {data, "--json"});
+  EXPECT_EQ(json.status, 0);
+  const nlohmann::json doc = nlohmann::json::parse(json.out);  // nothing but the document
+  EXPECT_EQ(doc["program"], "oneway");
+  EXPECT_EQ(doc["status"], "report");
+  EXPECT_EQ(doc["accuracy_warning"], false);
+  EXPECT_EQ(doc["design"]["treatments"],
+            nlohmann::json::parse(R"([{"label":"a","n":3},{"label":"b","n":3}])"));
+  EXPECT_EQ(doc["figures"]["f"]["classic"], 13.5);
+  EXPECT_EQ(doc["figures"]["f"]["exact"], 13.5);
+
+  const std::string out = directory_ + "/figures.json";
+  files_.push_back(out);
+  const Finished beside = run_program(ONEWAY_PATH, {"--json=" + out, data});
+  EXPECT_EQ(beside.status, 0);
+  EXPECT_EQ(beside.out, text.out);
+  std::ifstream in(out);
+  EXPECT_EQ(nlohmann::json::parse(in), doc);
 }
 
 TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {

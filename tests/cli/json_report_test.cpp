@@ -64,8 +64,9 @@ TEST(JsonReport, ContrastRowsAndComparisons) {
   cli::JsonReport contrasts;
   contrasts.program = "contrasts";
   contrasts.contrasts = {{1, -1, 0}, {1, 1, -2}};
-  contrasts.figures.contrast_rows = {{figure("ss", console::Real::from_whole(16), true, 16, "16", true),
-                                      figure("f", console::Real::from_whole(8), true, 8, "8", true)}};
+  contrasts.figures.contrast_rows = {
+      {figure("ss", console::Real::from_whole(16), true, 16, "16", true),
+       figure("f", console::Real::from_whole(8), true, 8, "8", true)}};
   const json c = json::parse(cli::json_text(contrasts));
   EXPECT_EQ(c["design"]["contrasts"], json::parse("[[1,-1,0],[1,1,-2]]"));
   EXPECT_EQ(c["figures"]["contrast_rows"][0]["f"]["classic"], 8);
@@ -75,7 +76,8 @@ TEST(JsonReport, ContrastRowsAndComparisons) {
   cli::JsonReport control;
   control.program = "control";
   control.control = "A";
-  control.figures.comparisons = {{"B", figure("d", console::Real::from_whole(3), true, 3, "3", true)}};
+  control.figures.comparisons = {
+      {"B", figure("d", console::Real::from_whole(3), true, 3, "3", true)}};
   const json d = json::parse(cli::json_text(control));
   EXPECT_EQ(d["design"]["control"], "A");
   EXPECT_EQ(d["figures"]["comparisons"][0]["label"], "B");

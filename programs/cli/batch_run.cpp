@@ -1,0 +1,119 @@
+#include "programs/cli/batch_run.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "console/model/output.h"
+#include "console/model/program.h"
+#include "exact/notice.h"
+#include "programs/cli/batch_report.h"
+
+namespace cli {
+namespace {
+
+// How a report ended: its error report's line, if it had one.
+struct Ending {
+  std::optional<std::string> error;
+};
+
+std::string error_line(const console::ArithmeticError& e) {
+  return std::string(console::failure_message(e.failure)) + " at address " +
+         console::location_code(e.location);
+}
+
+// The classic report with its notice, as the session ends.
+void classic_report(console::Console& c, const common::ExactReport& exact, const BatchSteps& steps,
+                    exact::ReportFigures& figures, Ending& ending) {
+  exact::ReportValues values;
+  try {
+    steps.compute();
+    steps.print(c, values);
+  } catch (const console::ArithmeticError& error) {
+    console::error_report(c, console::failure_message(error.failure), error.location);
+    ending.error = error_line(error);
+  }
+  figures = exact.gather(values.printed());
+  if (figures.notice) exact::print_accuracy_notice(c, figures);
+  if (ending.error) throw console::ProgramEnd{console::kStatusFailure};
+}
+
+// The accurate report: every figure from the exact computation.
+void accurate_report(console::Console& c, const common::ExactReport& exact, const BatchSteps& steps,
+                     Ending& ending) {
+  try {
+    if (exact.stop) exact::fail_here(*exact.stop);
+    exact::ReportValues values(exact.figures);
+    steps.print(c, values);
+  } catch (const console::ArithmeticError& error) {
+    ending.error = error_line(error);
+    throw;
+  }
+}
+
+// A run whose screen nobody sees.
+int unseen(const std::function<void(console::Console&)>& report) {
+  console::NullDisplay display;
+  class NoKeys final : public console::Keyboard {
+   public:
+    console::Key next_key() override { return console::Key::end_of_input(); }
+    bool interactive() const override { return false; }
+  } keys;
+  console::Console c(display, keys);
+  return console::run_program(c, report);
+}
+
+bool write_json(const CommandLine& line, const JsonReport& json) {
+  const std::string text = json_text(json);
+  if (line.json_file.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0;
+  }
+  std::FILE* out = std::fopen(line.json_file.c_str(), "w");
+  if (out == nullptr) {
+    std::perror(line.json_file.c_str());
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+int finish_batch(const CommandLine& line, const common::ExactReport& exact, const BatchSteps& steps,
+                 JsonReport& json) {
+  const bool text = !line.json || !line.json_file.empty();
+  Ending shown;    // the report the user gets
+  Ending classic;  // the classic report, for the JSON record
+  int status = 0;
+  if (line.accurate) {
+    const auto report = [&](console::Console& c) { accurate_report(c, exact, steps, shown); };
+    status = text ? run_batch_report(report) : unseen(report);
+    if (line.json) {
+      unseen([&](console::Console& c) { classic_report(c, exact, steps, json.figures, classic); });
+    }
+  } else {
+    const auto report = [&](console::Console& c) {
+      classic_report(c, exact, steps, json.figures, shown);
+    };
+    status = text ? run_batch_report(report) : unseen(report);
+  }
+  if (!line.json) return status;
+  json.status = shown.error ? "error report" : "report";
+  json.message = shown.error.value_or("");
+  return write_json(line, json) ? status : console::kStatusFailure;
+}
+
+int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines, JsonReport& json) {
+  const auto report = [&](console::Console& c) {
+    for (const std::string& l : lines) console::print_line(c, l);
+    console::end_program(c, console::kStatusFailure);
+  };
+  const bool text = !line.json || !line.json_file.empty();
+  const int status = text ? run_batch_report(report) : unseen(report);
+  if (!line.json) return status;
+  json.status = "not orthogonal";
+  json.message = lines.empty() ? "" : lines.front();
+  return write_json(line, json) ? status : console::kStatusFailure;
+}
+
+}  // namespace cli

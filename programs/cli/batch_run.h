@@ -1,0 +1,35 @@
+// The end of a report from a data file, the same for the three programs:
+// the report (classic with its accuracy notice, or with --accurate every
+// figure from the exact computation) as plain text, and the JSON report on
+// standard output in its place (--json) or in a file besides (--json=FILE).
+// The JSON report always holds the classic figures: in an accurate run, or
+// with no text report, the classic computation runs once more unseen.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/model/console.h"
+#include "exact/report_values.h"
+#include "programs/cli/command_line.h"
+#include "programs/cli/json_report.h"
+#include "programs/common/exact_report.h"
+
+namespace cli {
+
+struct BatchSteps {
+  std::function<void()> compute;                                       // the classic computation
+  std::function<void(console::Console&, exact::ReportValues&)> print;  // the report
+};
+
+// Runs the report and writes what the command line asks for; `json` holds
+// the program and the design, and gets the status and the figures.  The
+// exit status: the report's (0, or 1 for an error report).
+int finish_batch(const CommandLine& line, const common::ExactReport& exact, const BatchSteps& steps,
+                 JsonReport& json);
+
+// A report that ends before any figure (contrasts that are not
+// orthogonal): `lines` as the text report, status 1.
+int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines, JsonReport& json);
+
+}  // namespace cli
