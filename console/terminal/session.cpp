@@ -60,17 +60,13 @@ Session::Session()
       view_(files_.draw_fd < 0 ? std::nullopt
                                : std::make_optional<TerminalDisplay>(
                                      [this](std::string_view bytes) { draw_out_.append(bytes); })),
-      log_(files_.text_fd < 0 ? std::nullopt
-                              : std::make_optional<TextLog>([this](std::string_view text) {
-                                  text_out_.append(text);
-                                  if (text_out_.collected() >= kTextChunk) text_out_.flush();
-                                })),
+      log_(files_.text_fd < 0
+               ? std::nullopt
+               : std::make_optional<TextLog>([this](std::string_view text) { send_text(text); })),
       tee_(view_ && log_ ? std::make_optional<TeeDisplay>(*view_, *log_) : std::nullopt),
       display_(
-          tee_    ? static_cast<Display&>(*tee_)
-          : view_ ? static_cast<Display&>(*view_)
-                  : static_cast<Display&>(*log_),
-          view_ ? &*view_ : nullptr, monotonic_ms, [this] { return reader_.keys_waiting(); },
+          viewers(), view_ ? &*view_ : nullptr, monotonic_ms,
+          [this] { return reader_.keys_waiting(); },
           [this](std::string_view bytes) { draw_out_.append(bytes); },
           [this] { draw_out_.flush(); }),
       keyboard_(*this) {
@@ -82,7 +78,7 @@ Session::Session()
   // Ended while it waited in the background to have the terminal: the
   // terminal is the shell's, nothing is drawn on it, and the run ends at
   // its first key.
-  if (raw_.has_terminal() && !raw_.on()) draw_out_.stop();
+  if (raw_.has_terminal() && !raw_.on() && ended()) draw_out_.stop();
   if (raw_.on() && files_.settings_fd == files_.key_fd && (raw_.saved().c_iflag & ICRNL) != 0) {
     reader_.take_typed_ahead();
   }
@@ -92,6 +88,17 @@ Session::Session()
     display_.start(size.rows, size.columns);
     if (files_.keys_from_terminal) reader_.hold(too_small(size));
   }
+}
+
+Display& Session::viewers() {
+  if (tee_) return *tee_;
+  if (view_) return *view_;
+  return *log_;
+}
+
+void Session::send_text(std::string_view text) {
+  text_out_.append(text);
+  if (text_out_.collected() >= kTextChunk) text_out_.flush();
 }
 
 Session::~Session() {
@@ -143,10 +150,11 @@ void Session::suspend() {
   take_terminal_again();
 }
 
+// After a stop: raw mode again, and the screen drawn again; unless the run
+// was ended while it waited in the background to have the terminal.
 void Session::take_terminal_again() {
-  if (!raw_.has_terminal()) return;
   raw_.enter([this] { return ended(); });
-  if (!raw_.on()) {
+  if (raw_.has_terminal() && !raw_.on() && ended()) {
     draw_out_.stop();
     return;
   }

@@ -60,6 +60,9 @@ class Session {
     Session& s_;
   };
 
+  // What the display tells: the terminal view, the session text, or both.
+  Display& viewers();
+  void send_text(std::string_view text);
   Key next_key();
   // About to wait for a key: the screen brought up to date, the session
   // text so far to its reader.

@@ -655,10 +655,22 @@ std::string shell_status(Session& s) {
 TEST(JobControl, EndsAfterTheShellTookTheTerminalBack) {
   Session s("/bin/bash", kInteractiveShell);
   ASSERT_TRUE(s.wait_for_text("$")) << s.screen_text();
-  // oneway ignores Ctrl-C here: its input ends when the subshell dies.  It
-  // starts late, when the subshell surely waits for its sleep.
-  s.type("(sleep 10; true) | (trap '' INT; sleep 0.3; exec " + kOneway + ")\r");
+  // oneway ignores Ctrl-C here: its input ends when the subshell dies.
+  s.type("(sleep 10; true) | (trap '' INT; exec " + kOneway + ")\r");
   ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  // The subshell waits for its sleep when the Ctrl-C comes: a child that
+  // has only been forked would not yet die of it.
+  ASSERT_TRUE(s.wait_until([&] {
+    for (const pid_t side : pty_harness::children_of(s.pid())) {
+      for (const pid_t child : pty_harness::children_of(side)) {
+        if (pty_harness::process_name(child) == "sleep" &&
+            pty_harness::process_state(child) == 'S') {
+          return true;
+        }
+      }
+    }
+    return false;
+  }));
   s.type("\x03");
   ASSERT_TRUE(s.wait_for_text("*Break*")) << s.screen_text();
   s.type("echo status=$?\r");

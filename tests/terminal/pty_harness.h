@@ -171,10 +171,12 @@ class Session {
 };
 
 // What /proc tells of a process: its state letter ('S' sleeping, 'T'
-// stopped, 'Z' ended and not yet reaped; 0 when it is gone), its children,
+// stopped, 'Z' ended and not yet reaped; 0 when it is gone), the name of
+// the program it runs, its children,
 // whether a signal waits to be delivered to it, and how often it has given
 // up the processor (it stopped or slept).
 char process_state(pid_t pid);
+std::string process_name(pid_t pid);
 std::vector<pid_t> children_of(pid_t pid);
 bool signal_pending(pid_t pid, int signal_number);
 long voluntary_switches(pid_t pid);
