@@ -194,10 +194,27 @@ double Value::nearest_double() const {
 
 std::string Value::text(int digits) const {
   if (!defined()) return "undefined";
-  char* printed = nullptr;
-  const int length = mpfr_asprintf(&printed, "%.*Re", digits - 1, wide().get());
-  std::string s = length < 0 ? std::string() : std::string(printed, static_cast<std::size_t>(length));
-  mpfr_free_str(printed);
+  // The digits and the decimal exponent from MPFR; the layout here, which
+  // keeps the printf machinery out of the programs.
+  mpfr_exp_t exponent = 0;
+  char* significant = mpfr_get_str(nullptr, &exponent, 10, static_cast<std::size_t>(digits),
+                                   wide().get(), MPFR_RNDN);
+  std::string mantissa(significant);
+  mpfr_free_str(significant);
+  std::string s;
+  if (!mantissa.empty() && mantissa[0] == '-') {
+    s += '-';
+    mantissa.erase(0, 1);
+  }
+  const bool zero = mantissa.find_first_not_of('0') == std::string::npos;
+  const long e = zero ? 0 : static_cast<long>(exponent) - 1;
+  s += mantissa.substr(0, 1);
+  s += '.';
+  s += mantissa.substr(1);
+  s += e < 0 ? "e-" : "e+";
+  const long magnitude = e < 0 ? -e : e;
+  if (magnitude < 10) s += '0';
+  s += std::to_string(magnitude);
   return s;
 }
 
