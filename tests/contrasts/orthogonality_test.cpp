@@ -41,7 +41,7 @@ std::string ten_contrasts() {
 
 class ContrastOrthogonality : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(ContrastOrthogonality, HaltsOrGoesOnToTheReport) {
+TEST_P(ContrastOrthogonality, HaltsOrGoesOn) {
   const CheckCase& p = GetParam();
   const auto run = run_answers(p.answers);
   const std::string screen = run.dump();
@@ -62,10 +62,10 @@ TEST_P(ContrastOrthogonality, HaltsOrGoesOnToTheReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contrasts, ContrastOrthogonality,
+    , ContrastOrthogonality,
     ::testing::Values(
         // (1,1,-1,-1), (1,-1,1,-1), (1,-1,-1,1): every pair is orthogonal.
-        CheckCase{"ThreeOrthogonalContrastsOnFourTreatments",
+        CheckCase{"ThreeOnFourTreatments",
                   "4\n3\n2\n1\n1\n1\n2\n1\n-1\n-1\n2\n-1\n1\n-1\n2\n-1\n-1\n1\n"
                   "1\n2\n3\n5\n4\n7\n8\n9\n",
                   nullptr},
@@ -77,12 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "w(1) and w(3): the sum of w(1,i)w(3,i)/n(i) is not 0"},
         // n = (2, 3, 4), (1,0,-1) and (1,-2,1): the products sum to 0, but
         // weighted by 1/n(i) they give 1/2 - 1/4.
-        CheckCase{"UnequalCountsWeightTheProducts", "3\n2\n2\n1\n1\n3\n0\n-2\n4\n-1\n1\n",
+        CheckCase{"CountsWeightTheProducts", "3\n2\n2\n1\n1\n3\n0\n-2\n4\n-1\n1\n",
                   "w(1) and w(2): the sum of w(1,i)w(2,i)/n(i) is not 0"},
         // n = (2, 3, 4), (1,0,-1) and (1,-3,2): 1/2 + 0 - 2/4 = 0.
-        CheckCase{"UnequalCountsOrthogonalUnderTheWeights",
+        CheckCase{"OrthogonalUnderWeights",
                   "3\n2\n2\n1\n1\n3\n0\n-3\n4\n-1\n2\n1\n2\n3\n5\n7\n4\n6\n8\n9\n", nullptr},
-        CheckCase{"CoefficientsNotSummingToZero", "3\n1\n2\n1\n2\n1\n2\n-1\n",
+        CheckCase{"CoefficientsSumNotZero", "3\n1\n2\n1\n2\n1\n2\n-1\n",
                   "The coefficients w(1,i) do not sum to 0"},
         // (1,-1,0) and (1,1,1) are orthogonal, but (1,1,1) is no contrast.
         CheckCase{"OrthogonalButNoContrast", "3\n2\n2\n1\n1\n2\n-1\n1\n2\n0\n1\n",
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DecimalsInexactInBinary",
                   "3\n2\n2\n.3\n.5\n2\n.6\n-.4\n2\n-.9\n-.1\n1\n2\n3\n5\n7\n9\n", nullptr},
         // Residues far above single precision are not forgiven.
-        CheckCase{"SumOffByOneTenThousandth", "3\n1\n2\n1\n2\n1\n2\n-1.9999\n",
+        CheckCase{"SumOffByTenThousandth", "3\n1\n2\n1\n2\n1\n2\n-1.9999\n",
                   "The coefficients w(1,i) do not sum to 0"},
-        CheckCase{"PairOffByOneTenThousandth", "3\n2\n2\n1\n1\n2\n-1\n.9999\n2\n0\n-1.9999\n",
+        CheckCase{"PairOffByTenThousandth", "3\n2\n2\n1\n1\n2\n-1\n.9999\n2\n0\n-1.9999\n",
                   "w(1) and w(2): the sum of w(1,i)w(2,i)/n(i) is not 0"},
         // Nine Helmert contrasts on eleven treatments, orthogonal among
         // themselves, and a tenth comparing treatments 10 and 11, which is

@@ -11,7 +11,7 @@
 namespace contrasts_test {
 namespace {
 
-TEST(ContrastReport, OneContrastOnTwoTreatmentsRepeatsTheTreatmentsRow) {
+TEST(ContrastReport, OneContrastRepeatsTheTreatmentsRow) {
   // T = (4, 12); C = 2 - 6 = -4, D = 1/2 + 1/2 = 1, SSw = 16; MSE = 2.
   const auto run = run_answers("2\n1\n2\n1\n2\n-1\n1\n3\n5\n7\n");
   EXPECT_EQ(run.status, console::kStatusReport);
@@ -22,7 +22,7 @@ TEST(ContrastReport, OneContrastOnTwoTreatmentsRepeatsTheTreatmentsRow) {
                           "Total                20              3", " .5", " 0", " 7"));
 }
 
-TEST(ContrastReport, TwoContrastsWithUnequalCountsSplitTheTreatmentSumOfSquares) {
+TEST(ContrastReport, TwoContrastsSplitSSAWithUnequalCounts) {
   // T = (6, 14, 12), n = (2, 2, 4): SSw = 16 and 8, SSA = 24, MSE = 18/5 in
   // single precision (3.5999999), so f = 4.444445 and 2.222222.
   const auto run = run_answers("3\n2\n2\n1\n1\n2\n-1\n1\n4\n0\n-2\n2\n4\n6\n8\n1\n2\n3\n6\n");
@@ -36,7 +36,7 @@ TEST(ContrastReport, TwoContrastsWithUnequalCountsSplitTheTreatmentSumOfSquares)
                     "Total                42              7", " .5384616", " .2928997", " 3.15"));
 }
 
-TEST(ContrastReport, CoefficientsTypedToSevenDigitsKeepTheOrderOfTheOperations) {
+TEST(ContrastReport, SevenDigitCoefficientsKeepTheOrder) {
   // (1/3, 1/3, -2/3) typed as .3333333, .3333333, -.6666667.  In exact
   // arithmetic SSw(1) is 32/9; the single-precision steps C + (w T)/n,
   // D + w^2/n and C^2/D give 3.555557, and any other order 3.555555.
@@ -89,7 +89,7 @@ TEST_P(ContrastScale, LeavesTheRowUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contrasts, ContrastScale,
+    , ContrastScale,
     ::testing::Values(ScaledContrast{"NegativeValue", "1", "-1"},       // C = -4, D = 1
                       ScaledContrast{"PositiveValue", "-1", "1"},       // C = 4, D = 1
                       ScaledContrast{"Doubled", "2", "-2"},             // C = -8, D = 4
@@ -112,7 +112,7 @@ void PrintTo(const ComputationStop& c, std::ostream* os) {
 
 class ContrastComputationStop : public ::testing::TestWithParam<ComputationStop> {};
 
-TEST_P(ContrastComputationStop, EndsWithTheErrorReport) {
+TEST_P(ContrastComputationStop, ReportsTheError) {
   const ComputationStop& p = GetParam();
   const auto run = run_recorded(after_key_wait(p.answers));
   EXPECT_EQ(run.status, console::kStatusFailure);
@@ -124,7 +124,7 @@ TEST_P(ContrastComputationStop, EndsWithTheErrorReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contrasts, ContrastComputationStop,
+    , ContrastComputationStop,
     ::testing::Values(
         // Its weight sum D(2,3) is 0.
         ComputationStop{"AllZeroContrast", "2\n2\n2\n1\n0\n2\n-1\n0\n1\n3\n5\n7\n",
@@ -134,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "y( 1 , 2 )=? 3\n\nEnter observed values as y(k,n)"},
         // No treatments: the contrast's weight sum is the zero start value.
         ComputationStop{"NoTreatments", "0\n1\n", "Enter number of contrasts - w(j) ? 1"},
-        ComputationStop{"NegativeTreatmentCount", "-3\n1\n",
-                        "Enter number of contrasts - w(j) ? 1"}),
+        ComputationStop{"NegativeK", "-3\n1\n", "Enter number of contrasts - w(j) ? 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The tables filled to their capacity: 100 treatments of 100 observations and

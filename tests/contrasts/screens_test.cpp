@@ -81,7 +81,7 @@ TEST(ContrastScreens, OrthogonalityScreenIsFollowedByTheFirstPrompt) {
   EXPECT_EQ(run.first_wait_after(2), rows(expected));
 }
 
-TEST(ContrastScreens, EntryGoesTreatmentByTreatmentThenTheObservations) {
+TEST(ContrastScreens, EntryByTreatmentThenTheObservations) {
   const auto run = run_recorded(after_key_wait("2\n1\n2\n1\n2\n-1\n1\n3\n5\n7\n"));
   ASSERT_EQ(run.cleared.size(), 3u);
   // The last screen of the entry, cleared by the report: the orthogonality
@@ -159,7 +159,7 @@ void PrintTo(const FirstKey& c, std::ostream* os) {
 
 class ContrastKeyWait : public ::testing::TestWithParam<FirstKey> {};
 
-TEST_P(ContrastKeyWait, TakesOneKeyAndLeavesTheRestToThePrompt) {
+TEST_P(ContrastKeyWait, TakesOneKey) {
   std::vector<console::Key> keys{GetParam().key};
   for (const console::Key& k : testing_support::typed(kHaltingAnswers)) keys.push_back(k);
   const auto run = run_recorded(keys);
@@ -172,7 +172,7 @@ TEST_P(ContrastKeyWait, TakesOneKeyAndLeavesTheRestToThePrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contrasts, ContrastKeyWait,
+    , ContrastKeyWait,
     ::testing::Values(FirstKey{"Digit", console::Key::character('7')},
                       FirstKey{"Enter", console::Key::character(console::kEnter)},
                       FirstKey{"Blank", console::Key::character(' ')},

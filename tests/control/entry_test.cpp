@@ -38,30 +38,30 @@ void PrintTo(const EntryCase& c, std::ostream* os) {
 
 class ControlEntrySizes : public testing::TestWithParam<EntryCase> {};
 
-TEST_P(ControlEntrySizes, AskForExactlyTheValuesTheLoopsReach) {
+TEST_P(ControlEntrySizes, AskWhatTheLoopsReach) {
   const auto s = run_session(GetParam().typed);
   ASSERT_GE(s.pages.size(), 3u) << s.pages.back();
   EXPECT_EQ(s.pages[1], after_title(GetParam().rows));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, ControlEntrySizes,
-    testing::Values(EntryCase{"FractionalKAsksForItsWholePart",
+    , ControlEntrySizes,
+    testing::Values(EntryCase{"FractionalKWholePart",
                               "2.5\n2\n1\n2\n3\n4\n5\n6\n",
                               {kAskK + "2.5", kAskN + "2", "", "Now enter control values", "",
                                "Control( 1 )=? 1", "Control( 2 )=? 2", "", "", "", kHeading + "1",
                                "y( 1 , 1 )=? 3", "y( 1 , 2 )=? 4", "", kHeading + "2",
                                "y( 2 , 1 )=? 5", "y( 2 , 2 )=? 6"}},
-                    EntryCase{"FractionalNAsksForItsWholePart",
+                    EntryCase{"FractionalNWholePart",
                               "1\n2.9\n1\n2\n3\n5\n",
                               {kAskK + "1", kAskN + "2.9", "", "Now enter control values", "",
                                "Control( 1 )=? 1", "Control( 2 )=? 2", "", "", "", kHeading + "1",
                                "y( 1 , 1 )=? 3", "y( 1 , 2 )=? 5"}},
-                    EntryCase{"NegativeKAsksForTheControlOnly",
+                    EntryCase{"NegativeKControlOnly",
                               "-2\n3\n1\n2\n3\n",
                               {kAskK + "-2", kAskN + "3", "", "Now enter control values", "",
                                "Control( 1 )=? 1", "Control( 2 )=? 2", "Control( 3 )=? 3"}},
-                    EntryCase{"NegativeNShowsTheHeadingsWithoutRequests",
+                    EntryCase{"NegativeNHeadingsOnly",
                               "2\n-3\n",
                               {kAskK + "2", kAskN + "-3", "", "Now enter control values", "", "",
                                "", "", kHeading + "1", "", kHeading + "2"}}),

@@ -43,7 +43,7 @@ TEST(ControlReport, TwoTreatmentsOfThreeValues) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(ControlReport, TreatmentsEquallyFarBelowAndAboveTheControlGiveTheSameD) {
+TEST(ControlReport, EqualDistancesBelowAndAboveGiveTheSameD) {
   // Control mean 5; treatment 1 has mean 3, treatment 2 mean 7; MSE = 1.
   const auto run =
       testing_support::run_with_text(control::run_control, "2\n3\n4\n5\n6\n2\n3\n4\n6\n7\n8\n");
@@ -77,7 +77,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class ControlFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(ControlFailure, EndsWithTheErrorReportBelowTheEntry) {
+TEST_P(ControlFailure, ReportsBelowTheEntry) {
   const auto s = run_session(GetParam().typed);
   ASSERT_EQ(s.pages.size(), 2u) << "the report screen was cleared";
   EXPECT_EQ(s.pages[1], after_title(GetParam().rows));
@@ -85,7 +85,7 @@ TEST_P(ControlFailure, EndsWithTheErrorReportBelowTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Analysis, ControlFailure,
+    , ControlFailure,
     testing::Values(
         // The correction term divides by (k+1) n.
         FailureCase{

@@ -83,7 +83,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-TEST(TitleScreen, FirstPromptFollowsAtOnceAndScrollsTheFirstThreeLinesOff) {
+TEST(TitleScreen, FirstPromptScrollsTheFirstThreeLinesOff) {
   testing_support::ScriptedKeyboard keyboard(typed(""));
   testing_support::TranscriptRecorder recorder;
   console::Console c(recorder, keyboard);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/model/display.h"
-#include "console/numeric/number_parse.h"
 #include "console/model/output.h"
+#include "console/numeric/number_parse.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"
 #include "tests/oneway/oneway_replay.h"
@@ -71,7 +71,7 @@ TEST(ComputeOneway, EveryQuantityMatchesAnIndependentReplay) {
 
 // after_pass runs once, with every T(i) and N formed and before the sums of
 // squares; contrasts forms its contrast sums there.
-TEST(ComputeOneway, AfterPassRunsBetweenThePassAndTheDerivedQuantities) {
+TEST(ComputeOneway, AfterPassRunsBeforeTheDerivedQuantities) {
   const auto data = treatment_data({{"1", "2", "3"}, {"4", "5", "6"}});
   auto stats = std::make_unique<OnewayStats>();
   int calls = 0;

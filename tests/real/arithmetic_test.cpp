@@ -31,7 +31,7 @@ void PrintTo(const SampleCase& c, std::ostream* out) {
 
 class RealArithmeticSample : public testing::TestWithParam<SampleCase> {};
 
-TEST_P(RealArithmeticSample, MatchesMpfrAndReachesEveryRule) {
+TEST_P(RealArithmeticSample, MatchesMpfr) {
   const SampleCase& c = GetParam();
   const SampleResult r = compare_on_sample(c.op, kSample, c.seed, c.source);
   EXPECT_EQ(r.mismatches, 0);
@@ -46,7 +46,7 @@ TEST_P(RealArithmeticSample, MatchesMpfrAndReachesEveryRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ops, RealArithmeticSample,
+    , RealArithmeticSample,
     testing::Values(SampleCase{"add", Op::add, 1, &Sampler::for_sum, true, true},
                     SampleCase{"subtract", Op::subtract, 2, &Sampler::for_sum, true, true},
                     SampleCase{"multiply", Op::multiply, 3, &Sampler::for_product, true, true},

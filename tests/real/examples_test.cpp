@@ -27,7 +27,7 @@ TEST_F(RealExamples, MinusOneTimesZeroIsTheZeroPattern) {
   EXPECT_EQ((Real::from_whole(-1) * Real()).bits(), 0u);
 }
 
-TEST_F(RealExamples, OutOfRangeProductOverflowsAndTinyQuotientVanishes) {
+TEST_F(RealExamples, HugeProductOverflowsAndTinyQuotientVanishes) {
   const Real big = nearest("1E+38");
   const Real ten = Real::from_whole(10);
   EXPECT_EQ(outcome_of([&] { return big * ten; }), Outcome::fails(Failure::overflow));

@@ -85,7 +85,7 @@ TEST(RealFunctions, SquareRootEdges) {
   }
 }
 
-TEST(RealFunctions, LogarithmCoefficientsAreTheRealsNearestTheirDecimals) {
+TEST(RealFunctions, LogarithmCoefficientsAreNearestTheirDecimals) {
   namespace k = console::ln_coefficients;
   Reference ref;
   const struct {
