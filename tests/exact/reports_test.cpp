@@ -97,23 +97,31 @@ void accurate_oneway(console::Console& c) {
 
 class OnewayRun : public testing::TestWithParam<const char*> {};
 
-TEST_P(OnewayRun, ClassicReportWithTheNoticeWhereRoundingSpoiledIt) {
-  const std::optional<nist::Dataset> d = nist::load(GetParam());
-  if (!d) GTEST_SKIP() << nist::missing_message();
-  const ProgramRun run = testing_support::run_with_text(oneway::run_oneway, oneway_keys(*d));
-  ASSERT_EQ(run.status, 0) << run.dump();
-  const std::vector<std::string> rows = testing_support::screen_rows(run.screen);
-
-  // The classic figures, from the independent single-precision replay.
-  const oneway_replay::Figures classic = oneway_replay::replay({d->name, d->treatments});
+// The classic figures on the report screen, against the independent
+// single-precision replay.
+void expect_classic_figures(const std::vector<std::string>& rows,
+                            const oneway_replay::Design& design) {
+  const oneway_replay::Figures classic = oneway_replay::replay(design);
   EXPECT_EQ(figures_of(rows, "Treatments", 4),
             (std::vector<std::string>{printed(classic.SSA), printed(classic.df_treatments),
                                       printed(classic.MSA), printed(classic.f)}));
   EXPECT_EQ(figures_of(rows, "Error", 3),
             (std::vector<std::string>{printed(classic.SSE), printed(classic.df_error),
                                       printed(classic.MSE)}));
+  EXPECT_EQ(figures_of(rows, "Total", 2),
+            (std::vector<std::string>{printed(classic.SST), printed(classic.df_total)}));
   EXPECT_EQ(figures_of(rows, "g =", 1)[0], printed(classic.g));
   EXPECT_EQ(figures_of(rows, "b =", 1)[0], printed(classic.b));
+  EXPECT_EQ(figures_of(rows, "Estimate of \u03c3^2=", 1)[0], printed(classic.estimate));
+}
+
+TEST_P(OnewayRun, ClassicReportWithTheNoticeWhereRoundingSpoiledIt) {
+  const std::optional<nist::Dataset> d = nist::load(GetParam());
+  if (!d) GTEST_SKIP() << nist::missing_message();
+  const ProgramRun run = testing_support::run_with_text(oneway::run_oneway, oneway_keys(*d));
+  ASSERT_EQ(run.status, 0) << run.dump();
+  const std::vector<std::string> rows = testing_support::screen_rows(run.screen);
+  expect_classic_figures(rows, {d->name, d->treatments});
 
   const bool shares_one_digit = d->name == "SmLs01";
   EXPECT_EQ(has_row(rows, kNotice), !shares_one_digit) << run.dump();
@@ -152,6 +160,43 @@ INSTANTIATE_TEST_SUITE_P(Nist, OnewayRun,
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+std::vector<std::vector<std::string>> groups(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& line : lines) out.push_back(words(line));
+  return out;
+}
+
+// Data whose figures single precision gets right: the worked examples and
+// three datasets every statistics package ships (R's PlantGrowth,
+// InsectSprays, chickwts).  The report is the classic one, with no notice.
+TEST(WellConditionedRun, ShowsNoNotice) {
+  const oneway_replay::Design designs[] = {
+      {"worked example", groups({"1 2 3", "4 5 6"})},
+      {"worked example, unequal variances", groups({"1 2 3", "2 4 6"})},
+      {"PlantGrowth", groups({"4.17 5.58 5.18 6.11 4.50 4.61 5.17 4.53 5.33 5.14",
+                              "4.81 4.17 4.41 3.59 5.87 3.83 6.03 4.89 4.32 4.69",
+                              "6.31 5.12 5.54 5.50 5.37 5.29 4.92 6.15 5.80 5.26"})},
+      {"InsectSprays", groups({"10 7 20 14 14 12 10 23 17 20 14 13",
+                               "11 17 21 11 16 14 17 17 19 21 7 13", "0 1 7 2 3 1 2 1 3 0 1 4",
+                               "3 5 12 6 4 3 5 5 5 5 2 4", "3 5 3 5 3 6 1 1 3 2 6 4",
+                               "11 9 15 22 15 16 13 10 26 26 24 13"})},
+      {"chickwts", groups({"368 390 379 260 404 318 352 359 216 222 283 332",
+                           "179 160 136 227 217 168 108 124 143 140",
+                           "309 229 181 141 260 203 148 169 213 257 244 271",
+                           "325 257 303 315 380 153 263 242 206 344 258",
+                           "243 230 248 327 329 250 193 271 316 267 199 171 158 248",
+                           "423 340 392 339 341 226 320 295 334 322 297 318"})},
+  };
+  for (const oneway_replay::Design& design : designs) {
+    SCOPED_TRACE(design.name);
+    const ProgramRun run = testing_support::run_with_text(oneway::run_oneway, design.typed());
+    ASSERT_EQ(run.status, 0) << run.dump();
+    const std::vector<std::string> rows = testing_support::screen_rows(run.screen);
+    expect_classic_figures(rows, design);
+    EXPECT_FALSE(has_row(rows, kNotice)) << run.dump();
+  }
+}
 
 // contrasts on SiRstv (five instruments of five) with three orthogonal
 // contrasts.
