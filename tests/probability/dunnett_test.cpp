@@ -1,0 +1,111 @@
+#include "probability/dunnett.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "probability/upper_tail.h"
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+// Two-sided critical values of Dunnett's comparison with a control at the 5%
+// and 1% levels, from the standard published tables (two decimals).  Each
+// entry was also recomputed with R's integrate() over the normal and the
+// chi densities and agrees to those two decimals; entries whose third decimal
+// is 5, where the rounding of the table cannot be checked, are left out.
+struct CriticalValue {
+  double nu;
+  double k;
+  double d;
+};
+
+// At the tabulated value d the probability is the level, up to the table's
+// rounding: it lies between the probabilities at d + 0.005 and d - 0.005.
+void expect_level_within_rounding(const CriticalValue& c, double level) {
+  SCOPED_TRACE(testing::Message() << "k = " << c.k << ", nu = " << c.nu << ", d = " << c.d);
+  EXPECT_LE(probability::dunnett_two_sided(c.d + 0.005, c.k, c.nu), level);
+  EXPECT_GE(probability::dunnett_two_sided(c.d - 0.005, c.k, c.nu), level);
+}
+
+TEST(Dunnett, FivePercentCriticalValues) {
+  const CriticalValue table[] = {
+      {5, 1, 2.57},  {5, 2, 3.03},  {5, 3, 3.29},  {5, 4, 3.48},  {5, 6, 3.73},
+      {10, 1, 2.23}, {10, 2, 2.57}, {10, 3, 2.76}, {10, 4, 2.89}, {10, 5, 2.99},
+      {10, 9, 3.24}, {20, 1, 2.09}, {20, 2, 2.38}, {20, 3, 2.54}, {20, 4, 2.65},
+      {20, 6, 2.80}, {20, 9, 2.95}, {60, 1, 2.00}, {60, 3, 2.41}, {60, 4, 2.51},
+      {60, 9, 2.77}, {infinite, 1, 1.96}, {infinite, 2, 2.21}, {infinite, 3, 2.35},
+      {infinite, 4, 2.44}, {infinite, 5, 2.51}, {infinite, 9, 2.69},
+  };
+  for (const CriticalValue& c : table) expect_level_within_rounding(c, 0.05);
+}
+
+TEST(Dunnett, OnePercentCriticalValues) {
+  const CriticalValue table[] = {
+      {5, 1, 4.03},  {5, 2, 4.63},  {5, 4, 5.22},  {10, 1, 3.17},
+      {10, 2, 3.53}, {10, 3, 3.74}, {10, 4, 3.88}, {10, 5, 3.99},
+      {10, 9, 4.28}, {20, 1, 2.85}, {20, 2, 3.13}, {20, 3, 3.29},
+      {20, 4, 3.40}, {20, 5, 3.48}, {20, 9, 3.69}, {60, 1, 2.66},
+      {60, 2, 2.90}, {60, 3, 3.03}, {60, 4, 3.12}, {60, 9, 3.37},
+      {infinite, 1, 2.58}, {infinite, 2, 2.79}, {infinite, 4, 3.00},
+      {infinite, 5, 3.06}, {infinite, 9, 3.22},
+  };
+  for (const CriticalValue& c : table) expect_level_within_rounding(c, 0.01);
+}
+
+// Probabilities to 12 digits from R 4.2.2: nested integrate() calls (QUADPACK)
+// over the same double integral, with R's pnorm and dchisq, relative
+// tolerance 1e-12; the formula was checked there against a simulation of
+// 2 million draws.  They cover one and two error degrees of freedom, where
+// the chi density is widest, and far tails.
+TEST(Dunnett, ProbabilitiesAgainstIndependentQuadrature) {
+  const struct {
+    double d, k, nu, p;
+  } cases[] = {
+      {2.5, 2, 10, 0.056047126453},       {3, 5, 20, 0.0286072893495},
+      {2, 3, infinite, 0.114913779215},   {4.5, 9, 60, 0.000266396477894},
+      {6, 4, 30, 5.41478338599e-06},      {7, 3, infinite, 7.67857229452e-12},
+      {10, 2, 1, 0.0866134970049},        {5, 3, 2, 0.0719744648684},
+      {3, 1, 1000, 0.00276670904424},     {0.5, 4, 12, 0.961976608373},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "d = " << c.d << ", k = " << c.k << ", nu = " << c.nu);
+    const double p = probability::dunnett_two_sided(c.d, c.k, c.nu);
+    EXPECT_NEAR(p, c.p, 1e-9);
+    EXPECT_NEAR(p, c.p, 1e-6 * c.p);
+  }
+}
+
+// One treatment: |T| is the two-sided t statistic, so the probability is
+// twice the t tail.
+TEST(Dunnett, OneTreatmentIsTheTwoSidedT) {
+  for (double nu : {1.0, 2.0, 7.0, 1000.0}) {
+    for (double d : {0.3, 1.5, 4.0, 25.0}) {
+      SCOPED_TRACE(testing::Message() << "d = " << d << ", nu = " << nu);
+      const double two_sided = 2 * probability::t_upper_tail(d, nu);
+      EXPECT_NEAR(probability::dunnett_two_sided(d, 1, nu), two_sided, 1e-7 * two_sided);
+    }
+  }
+}
+
+// Many error degrees of freedom: the chi density is a narrow peak at 1 and
+// the probability approaches the one for a known variance, the difference
+// shrinking like 1 / nu.
+TEST(Dunnett, ManyDegreesOfFreedomApproachTheNormalForm) {
+  for (double k : {2.0, 6.0}) {
+    const double known = probability::dunnett_two_sided(2.6, k, infinite);
+    EXPECT_NEAR(probability::dunnett_two_sided(2.6, k, 1e6), known, 1e-6);
+    EXPECT_GT(probability::dunnett_two_sided(2.6, k, 1e3), known + 1e-5);
+  }
+}
+
+TEST(Dunnett, EdgesOfTheRange) {
+  EXPECT_EQ(probability::dunnett_two_sided(0, 3, 12), 1);
+  EXPECT_NEAR(probability::dunnett_two_sided(1e-9, 3, 12), 1, 1e-9);
+  EXPECT_LT(probability::dunnett_two_sided(40, 3, infinite), 1e-300);
+  // More treatments, more chances for one of them to stand out.
+  EXPECT_LT(probability::dunnett_two_sided(2.8, 3, 15), probability::dunnett_two_sided(2.8, 4, 15));
+}
+
+}  // namespace
