@@ -24,15 +24,26 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 
 namespace probability {
 namespace {
 
+using boost::math::quadrature::gauss;
 using boost::math::quadrature::gauss_kronrod;
 
-constexpr unsigned max_depth = 15;
-constexpr double relative_tolerance = 1e-11;
+// The normal form is integrated with a fixed rule, panels of unit width with
+// 10 Gauss points each, so that it is a smooth function of c for the outer
+// integral: an adaptive rule would change its subdivision, and so its last
+// digits, from one c to the next.
+constexpr double panel_width = 1;
+
+// The outer integral is adaptive on each piece, the piece mapped to [0, 1]
+// so that the subdivision depth measures the same relative width on every
+// piece, however short it is.
+constexpr unsigned max_depth = 10;
+constexpr double relative_tolerance = 1e-10;
 
 // P(max |Z(i)| > c) for the k equicorrelated standard normals.
 double normal_form(double c, double k) {
@@ -46,15 +57,27 @@ double normal_form(double c, double k) {
     const double any_outside = -std::expm1(none_outside);
     return pdf(standard, x) * any_outside;
   };
-  // The integrand is largest near half_width / 2 and negligible beyond
-  // half_width + 10, where phi(x) is below 1e-23 of its share.
-  const double middle = half_width / 2;
-  const double end = half_width + 10;
-  const double left = gauss_kronrod<double, 31>::integrate(integrand, 0.0, middle, max_depth,
+  // The integrand is at most 2 k phi(x) P(X < x - half_width), a normal
+  // density centred at half_width / 2 with deviation 1 / sqrt(2): 8 on either
+  // side hold all but about 1e-28 of it; and it is at most phi(x), which
+  // beyond 10 is below 1e-22.
+  const double start = std::max(0.0, half_width / 2 - 8);
+  const double end = half_width / 2 + 10;
+  double total = 0;
+  for (double from = start; from < end; from += panel_width) {
+    total += gauss<double, 10>::integrate(integrand, from, from + panel_width);
+  }
+  return 2 * total;
+}
+
+// The integral of f over [from, to], adaptive on the piece mapped to [0, 1].
+template <class F>
+double piece_integral(F f, double from, double to) {
+  const double width = to - from;
+  auto mapped = [&](double t) { return f(from + width * t); };
+  const double unit = gauss_kronrod<double, 31>::integrate(mapped, 0.0, 1.0, max_depth,
                                                            relative_tolerance);
-  const double right = gauss_kronrod<double, 31>::integrate(integrand, middle, end, max_depth,
-                                                            relative_tolerance);
-  return 2 * (left + right);
+  return width * unit;
 }
 
 // P(max |T(i)| > d) on nu finite degrees of freedom.
@@ -69,20 +92,18 @@ double t_form(double d, double k, double nu) {
   // u = sqrt(w / nu) at the given probabilities of w: the pieces follow the
   // density of u however narrow it is (its width is about 1 / sqrt(2 nu)),
   // and the small-u pieces, where a far tail gets its probability, are
-  // integrated on their own.
-  constexpr std::array<double, 9> breaks = {1e-30, 1e-20, 1e-12, 1e-6, 1e-3,
-                                            0.1,   0.5,   0.9,   0.999};
+  // integrated on their own.  Beyond the last piece u has probability 1e-20
+  // and the normal form is smaller there than anywhere before.
+  constexpr std::array<double, 8> breaks = {1e-20, 1e-12, 1e-6, 1e-3, 0.1, 0.5, 0.9, 0.999};
   double total = 0;
   double from = 0;
   for (double p : breaks) {
     const double to = std::sqrt(quantile(chi_square, p) / nu);
-    total += gauss_kronrod<double, 31>::integrate(integrand, from, to, max_depth,
-                                                  relative_tolerance);
+    total += piece_integral(integrand, from, to);
     from = to;
   }
   const double far = std::sqrt(quantile(complement(chi_square, 1e-20)) / nu);
-  total += gauss_kronrod<double, 31>::integrate(integrand, from, far, max_depth,
-                                                relative_tolerance);
+  total += piece_integral(integrand, from, far);
   return std::min(1.0, total);
 }
 
