@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-ci}"
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libvterm-dev pkg-config
-          dpkg-dev mandoc libboost-math-dev)
+          dpkg-dev mandoc libboost-math-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

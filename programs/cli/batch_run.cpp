@@ -7,6 +7,7 @@
 #include "console/model/program.h"
 #include "exact/notice.h"
 #include "programs/cli/batch_report.h"
+#include "programs/cli/version.h"
 
 namespace cli {
 namespace {
@@ -78,6 +79,17 @@ bool write_json(const CommandLine& line, const JsonReport& json) {
 }
 
 }  // namespace
+
+JsonReport json_design(Program program, const FileDesign& design) {
+  JsonReport json;
+  json.k = design.treatments();
+  json.program = std::string(program_name(program));
+  json.version = std::string(kProjectVersion);
+  for (std::size_t t = 0; t < design.treatments(); ++t) {
+    json.treatments.push_back({design.labels()[t], design.count(t)});
+  }
+  return json;
+}
 
 int finish_batch(const CommandLine& line, const common::ExactReport& exact, const BatchSteps& steps,
                  JsonReport& json) {

@@ -12,6 +12,7 @@
 #include "console/model/console.h"
 #include "exact/report_values.h"
 #include "programs/cli/command_line.h"
+#include "programs/cli/file_design.h"
 #include "programs/cli/json_report.h"
 #include "programs/common/exact_report.h"
 
@@ -21,6 +22,9 @@ struct BatchSteps {
   std::function<void()> compute;                                       // the classic computation
   std::function<void(console::Console&, exact::ReportValues&)> print;  // the report
 };
+
+// The JSON report's program, version and design.
+JsonReport json_design(Program program, const FileDesign& design);
 
 // Runs the report and writes what the command line asks for; `json` holds
 // the program and the design, and gets the status and the figures.  The

@@ -21,13 +21,15 @@ enum OptionCode : int {
   kOptionLayout,
   kOptionDataStart,
   kOptionJson,
+  kOptionContrast,
+  kOptionControl,
 };
 
 struct OptionTable {
   std::vector<option> options;
 };
 
-OptionTable options_of(Program) {
+OptionTable options_of(Program program) {
   OptionTable table;
   table.options.push_back({"help", no_argument, nullptr, kOptionHelp});
   table.options.push_back({"version", no_argument, nullptr, kOptionVersion});
@@ -35,6 +37,12 @@ OptionTable options_of(Program) {
   table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
   table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
   table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
+  if (program == Program::contrasts) {
+    table.options.push_back({"contrast", required_argument, nullptr, kOptionContrast});
+  }
+  if (program == Program::control) {
+    table.options.push_back({"control", required_argument, nullptr, kOptionControl});
+  }
   table.options.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -135,6 +143,15 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
           return usage_error("option '--json=' needs a file name");
         }
         break;
+      case kOptionContrast:
+        line.contrasts.emplace_back(optarg);
+        needs_file = needs_file ? needs_file : "--contrast";
+        break;
+      case kOptionControl:
+        if (*optarg == '\0') return usage_error("option '--control' needs a treatment label");
+        line.control = optarg;
+        needs_file = needs_file ? needs_file : "--control";
+        break;
       case ':': {
         const char* name = long_name(table, optopt);
         return usage_error(std::string("option '--") + (name ? name : "?") +
@@ -202,8 +219,19 @@ std::string usage_text(Program program) {
       "observation per line, a treatment label and a value (long layout), or one\n"
       "column per treatment under a header row of labels (wide layout), separated\n"
       "by commas, tabs, semicolons or blanks.\n"
-      "\n"
-      "  --accurate         also compute the figures exactly\n"
+      "\n";
+  if (program == Program::contrasts) {
+    text +=
+        "  --contrast=W,W,... one contrast: its coefficients in the order of the\n"
+        "                     treatments, given once per contrast (at most 10)\n";
+  }
+  if (program == Program::control) {
+    text +=
+        "  --control=LABEL    the control group (the first treatment of FILE when\n"
+        "                     not given); all groups need the same number of values\n";
+  }
+  text +=
+      "  --accurate         every figure from the exact computation\n"
       "  --layout=LAYOUT    the file's layout, long or wide (found by itself when\n"
       "                     not given: two fields per line are long)\n"
       "  --data-start=LINE  the line where the data start; the lines above are\n"

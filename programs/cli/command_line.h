@@ -24,12 +24,14 @@ inline constexpr int kStatusUsage = 2;  // a usage error: nothing was started
 struct CommandLine {
   enum class Action { session, batch, help, version, usage_error };
   Action action = Action::session;
-  bool accurate = false;  // the exact figures beside the classic ones
-  std::string file;       // batch: the data file, "-" for standard input
-  ReadOptions read;       // batch: its layout and where its data start
-  bool json = false;      // write the JSON report
-  std::string json_file;  // to this file; to standard output (batch only) when empty
-  std::string error;      // for Action::usage_error: what is wrong, without the program name
+  bool accurate = false;               // the exact figures beside the classic ones
+  std::string file;                    // batch: the data file, "-" for standard input
+  ReadOptions read;                    // batch: its layout and where its data start
+  std::vector<std::string> contrasts;  // contrasts: each --contrast's coefficients, as given
+  std::string control;                 // control: --control's label ("" for the first treatment)
+  bool json = false;                   // write the JSON report
+  std::string json_file;               // to this file; to standard output (batch only) when empty
+  std::string error;  // for Action::usage_error: what is wrong, without the program name
 };
 
 // Parses the arguments after the program name.  getopt_long keeps its

@@ -45,7 +45,7 @@ std::string json_text(const JsonReport& report) {
   doc["accuracy_warning"] = report.figures.notice;
 
   ordered_json design;
-  design["k"] = report.treatments.size();
+  design["k"] = report.k;
   design["treatments"] = ordered_json::array();
   for (const JsonTreatment& t : report.treatments) {
     design["treatments"].push_back({{"label", t.label}, {"n", t.n}});

@@ -21,6 +21,7 @@ struct JsonReport {
   // "report", "error report" (with `message`) or "not orthogonal".
   std::string status = "report";
   std::string message;  // the error report's line, "Division by zero at address ..."
+  std::size_t k = 0;    // the report's k (control: the treatments besides the control)
   std::vector<JsonTreatment> treatments;
   // contrasts: the weights of each contrast in treatment order.
   std::vector<std::vector<double>> contrasts;

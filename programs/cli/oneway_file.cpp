@@ -15,16 +15,6 @@
 
 namespace cli {
 
-JsonReport json_design(Program program, const FileDesign& design) {
-  JsonReport json;
-  json.program = std::string(program_name(program));
-  json.version = std::string(kProjectVersion);
-  for (std::size_t t = 0; t < design.treatments(); ++t) {
-    json.treatments.push_back({design.labels()[t], design.count(t)});
-  }
-  return json;
-}
-
 int run_oneway_file(const CommandLine& line) {
   FileDesign design;
   const std::string fault = read_design_file(line.file, line.read, design);

@@ -2,13 +2,8 @@
 #pragma once
 
 #include "programs/cli/command_line.h"
-#include "programs/cli/file_design.h"
-#include "programs/cli/json_report.h"
 
 namespace cli {
-
-// The JSON report's program and design.
-JsonReport json_design(Program program, const FileDesign& design);
 
 // The exit status: 0 the report, 1 an error report, 2 a fault in the file.
 int run_oneway_file(const CommandLine& line);

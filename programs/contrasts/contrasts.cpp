@@ -44,8 +44,8 @@ namespace {
 
 // Treatment by treatment: the count n(i), then the coefficients w(1,i) ..
 // w(m,i); each also exactly as typed into the exact design.
-void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& data,
-                                  ContrastSet& set, exact::OnewayDesign& design) {
+void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& data, ContrastSet& set,
+                                  exact::OnewayDesign& design) {
   for (const Real i : counted(data.k)) {
     print_line(c, "");
     const console::TypedNumber n =
@@ -77,16 +77,6 @@ void read_observations(console::Console& c, stats::TreatmentData& data,
       values.add(y.exact);
     }
   }
-}
-
-// The line naming what fails, before the two halt lines.
-std::string fault_line(const OrthogonalityFault& fault) {
-  const std::string j = std::to_string(fault.j);
-  if (fault.kind == OrthogonalityFault::Kind::sum) {
-    return "The coefficients w(" + j + ",i) do not sum to 0";
-  }
-  const std::string l = std::to_string(fault.l);
-  return "w(" + j + ") and w(" + l + "): the sum of w(" + j + ",i)w(" + l + ",i)/n(i) is not 0";
 }
 
 }  // namespace
@@ -127,11 +117,10 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   read_observations(c, *data, design);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::ExactReport exact_report{
-      figures.stop, exact::in_print_order(figures),
-      [&](const std::vector<exact::PrintedFigure>& printed) {
-        return exact::gather(figures, printed);
-      }};
+  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
+                                         [&](const std::vector<exact::PrintedFigure>& printed) {
+                                           return exact::gather(figures, printed);
+                                         }};
   const common::ReportSteps steps{
       [&] {
         stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {
@@ -139,10 +128,10 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
         });
       },
       [&](exact::ReportValues& values) {
-        stats::print_anova_table(
-            c, *results, values, [&](console::Console& out, const stats::OnewayStats& table) {
-              print_contrast_rows(out, *contrast, set->m, table, values);
-            });
+        stats::print_anova_table(c, *results, values,
+                                 [&](console::Console& out, const stats::OnewayStats& table) {
+                                   print_contrast_rows(out, *contrast, set->m, table, values);
+                                 });
         stats::print_variance_tests(c, *results, values);
       }};
   common::finish_run(c, settings, exact_report, steps);

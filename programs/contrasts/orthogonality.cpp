@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "console/numeric/counted_range.h"
 
@@ -63,6 +64,15 @@ OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Trea
     }
   }
   return {};
+}
+
+std::string fault_line(const OrthogonalityFault& fault) {
+  const std::string j = std::to_string(fault.j);
+  if (fault.kind == OrthogonalityFault::Kind::sum) {
+    return "The coefficients w(" + j + ",i) do not sum to 0";
+  }
+  const std::string l = std::to_string(fault.l);
+  return "w(" + j + ") and w(" + l + "): the sum of w(" + j + ",i)w(" + l + ",i)/n(i) is not 0";
 }
 
 }  // namespace contrasts

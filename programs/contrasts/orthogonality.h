@@ -17,6 +17,8 @@
 // pair sums; the analysis reports that count as a division by zero.
 #pragma once
 
+#include <string>
+
 #include "programs/contrasts/contrast_set.h"
 #include "stats/treatment_data.h"
 
@@ -32,5 +34,8 @@ struct OrthogonalityFault {
 // The first fault in the order: the sums of contrasts 1, 2, ..., then the pairs
 // (1,2), (1,3), ..., (2,3), ...; Kind::none when the set is orthogonal.
 OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::TreatmentData& data);
+
+// The line naming the fault, printed before the two halt lines.
+std::string fault_line(const OrthogonalityFault& fault);
 
 }  // namespace contrasts

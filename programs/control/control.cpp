@@ -11,11 +11,11 @@
 #include "console/numeric/real.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
+#include "exact/accuracy.h"
+#include "exact/control_exact.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
-#include "exact/accuracy.h"
-#include "exact/control_exact.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "programs/control/control_data.h"
@@ -115,11 +115,10 @@ void run_control(Console& c, const common::RunSettings& settings) {
   read_treatment_values(c, *data, design);
 
   const exact::ControlFigures figures = exact::compute_control_exact(design);
-  const common::ExactReport exact_report{
-      figures.stop, exact::in_print_order(figures),
-      [&](const std::vector<exact::PrintedFigure>& printed) {
-        return exact::gather(figures, printed);
-      }};
+  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
+                                         [&](const std::vector<exact::PrintedFigure>& printed) {
+                                           return exact::gather(figures, printed);
+                                         }};
   const common::ReportSteps steps{
       [&] { compute_control(*data, *results); },
       [&](exact::ReportValues& values) { print_control_report(c, *data, *results, values); }};

@@ -22,11 +22,11 @@ using console::glyphs::bar;
 using console::glyphs::double_rule;
 using console::glyphs::single_rule;
 
-void print_table(Console& c, const ControlData& data, const ControlStats& s,
+void print_table(Console& c, const ControlValues& data, const ControlStats& s,
                  exact::ReportValues& values) {
   using exact::FigureId;
-  const Real k = data.k;
-  const Real n = data.n;
+  const Real k = data.k();
+  const Real n = data.n();
 
   console::tab_to(c, 18);
   console::print_line(c, "ANOVA - Comparing Treatments with a Control");
@@ -53,7 +53,8 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s,
   console::tab_to(c, 21);
   console::print_number(c, values.value({FigureId::ss_error}, [&] { return s.SSE; }));
   console::tab_to(c, 37);
-  console::print_number(c, values.value({FigureId::df_error}, [&] { return (k + one) * (n - one); }));
+  console::print_number(c,
+                        values.value({FigureId::df_error}, [&] { return (k + one) * (n - one); }));
   console::tab_to(c, 55);
   console::print_number_line(c, values.value({FigureId::ms_error}, [&] { return s.MSE; }));
 
@@ -64,16 +65,17 @@ void print_table(Console& c, const ControlData& data, const ControlStats& s,
   console::tab_to(c, 21);
   console::print_number(c, values.value({FigureId::ss_total}, [&] { return s.SST; }));
   console::tab_to(c, 37);
-  console::print_number_line(c, values.value({FigureId::df_total}, [&] { return (k + one) * n - one; }));
+  console::print_number_line(
+      c, values.value({FigureId::df_total}, [&] { return (k + one) * n - one; }));
 
   console::rule_line(c, double_rule);
 }
 
 // |d i|= d(i) for every treatment i = r - 1, r = 2..k+1, with
 // d(i) = |diff(r) / sd|.
-void print_comparisons(Console& c, const ControlData& data, const ControlStats& s,
+void print_comparisons(Console& c, const ControlValues& data, const ControlStats& s,
                        exact::ReportValues& values) {
-  const Real last_row = data.k + one;
+  const Real last_row = data.k() + one;
   int treatment = 0;
   for (const Real r : counted(two, last_row)) {
     const Real i = r - one;
@@ -97,6 +99,11 @@ void print_control_report(Console& c, const ControlData& data, const ControlStat
 }
 
 void print_control_report(Console& c, const ControlData& data, const ControlStats& stats,
+                          exact::ReportValues& values) {
+  print_control_report(c, ControlTable(data), stats, values);
+}
+
+void print_control_report(Console& c, const ControlValues& data, const ControlStats& stats,
                           exact::ReportValues& values) {
   console::clear_screen(c);
   print_table(c, data, stats, values);

@@ -2,6 +2,8 @@
 // of the treatments, so the pass runs over rows 1..k+1 alike.
 #include "programs/control/control_stats.h"
 
+#include <cstddef>
+
 #include "console/numeric/counted_range.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
@@ -13,9 +15,30 @@ using console::counted;
 using console::Real;
 using console::constants::one;
 
+namespace {
+
+// Rows 0 .. k+1 of a design's tables, never fewer than the typed table's.
+std::size_t rows_for(Real last_row) {
+  const double rows = last_row.to_double() < 1 ? 0 : last_row.to_double();
+  const std::size_t needed = static_cast<std::size_t>(rows) + 2;
+  return needed > kControlRows + 1 ? needed : kControlRows + 1;
+}
+
+}  // namespace
+
+Real ControlTable::y(Real r, Real j) const {
+  return at(data_.y, r, j);
+}
+
 void compute_control(const ControlData& data, ControlStats& s) {
-  const Real k = data.k;
-  const Real n = data.n;
+  compute_control(ControlTable(data), s);
+}
+
+void compute_control(const ControlValues& data, ControlStats& s) {
+  const Real k = data.k();
+  const Real n = data.n();
+  s.T.assign(rows_for(k + one), Real());
+  s.diff.assign(rows_for(k + one), Real());
 
   // The pass over the control (row 1) and the treatments (rows 2..k+1).
   const Real last_row = k + one;
@@ -23,7 +46,7 @@ void compute_control(const ControlData& data, ControlStats& s) {
     Real row_sum_y2;
     Real row_total;
     for (const Real j : counted(n)) {
-      const Real y = at(data.y, r, j);
+      const Real y = data.y(r, j);
       row_sum_y2 = console::square(y) + row_sum_y2;
       row_total = y + row_total;
     }

@@ -142,3 +142,73 @@ TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnewayFile, ContrastsFromTheCommandLine) {
+  // k = 3, m = 2, n = (2, 2, 4); the contrasts (1, -1, 0) and (1, 1, -2).
+  const Finished typed = run_program(CONTRASTS_PATH, {},
+                                     "3\n2\n2\n1\n1\n2\n-1\n1\n4\n0\n-2\n2\n4\n6\n8\n1\n2\n3\n6\n");
+  ASSERT_EQ(typed.status, 0);
+  const std::string data = file("c.csv", "a,2\na,4\nb,6\nb,8\nc,1\nc,2\nc,3\nc,6\n");
+  const Finished batch =
+      run_program(CONTRASTS_PATH, {data, "--contrast", "1,-1,0", "--contrast=1,1,-2"});
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_NE(batch.out.find(" SSw 2                8 "), std::string::npos) << batch.out;
+  EXPECT_TRUE(ends_with(typed.out, batch.out)) << batch.out;
+
+  // The same check and the same halt as the session.
+  const Finished halted = run_program(CONTRASTS_PATH, {data, "--contrast=1,1,-1"});
+  EXPECT_EQ(halted.status, 1);
+  EXPECT_EQ(halted.out,
+            "The coefficients w(1,i) do not sum to 0\nContrasts are not orthogonal!\n"
+            "Program Halted!\n");
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } faults[] = {
+      {{data, "--contrast=1,-1"},
+       "contrasts: --contrast '1,-1' has 2 coefficients for 3 treatments (try 'contrasts "
+       "--help')\n"},
+      {{data, "--contrast=1,,-1"},
+       "contrasts: invalid coefficient '' in --contrast '1,,-1' (try 'contrasts --help')\n"},
+  };
+  for (const auto& f : faults) {
+    const Finished run = run_program(CONTRASTS_PATH, f.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, f.err);
+  }
+}
+
+TEST_F(OnewayFile, ControlGroupFirstOrNamed) {
+  // k = 2, n = 3: control 1, 2, 3; treatments 2, 3, 4 and 4, 5, 6.
+  const Finished typed = run_program(CONTROL_PATH, {}, "2\n3\n1\n2\n3\n2\n3\n4\n4\n5\n6\n");
+  ASSERT_EQ(typed.status, 0);
+  const std::string wide = file("k.tsv", "B\tA\tC\n2\t1\t4\n3\t2\t5\n4\t3\t6\n");
+  const Finished named = run_program(CONTROL_PATH, {wide, "--control=A"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_TRUE(ends_with(typed.out, named.out)) << named.out;
+  const Finished first =
+      run_program(CONTROL_PATH, {file("k.csv", "A,1\nA,2\nA,3\nB,2\nB,3\nB,4\nC,4\nC,5\nC,6\n")});
+  EXPECT_EQ(first.out, named.out);
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } faults[] = {
+      {{wide, "--control=Z"}, wide + ": no treatment 'Z' for the control\n"},
+      {{file("u.csv", "A,1\nA,2\nB,3\nB,4\nC,5\n")},
+       directory_ + "/u.csv: group 'C' has 1 value, the control 'A' 2 values: all groups need the "
+                    "same number\n"},
+  };
+  for (const auto& f : faults) {
+    const Finished run = run_program(CONTROL_PATH, f.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, f.err);
+  }
+}
+
+}  // namespace

@@ -72,6 +72,23 @@ TEST(CommandLine, ActionsOptionsAndUsageErrors) {
   }
 }
 
+TEST(CommandLine, ContrastAndControlBelongToTheirPrograms) {
+  const CommandLine contrasts = cli::parse_command_line(
+      cli::Program::contrasts, {"d.csv", "--contrast", "1,-1,0", "--contrast=1,1,-2"});
+  EXPECT_EQ(contrasts.action, Action::batch);
+  EXPECT_EQ(contrasts.contrasts, (std::vector<std::string>{"1,-1,0", "1,1,-2"}));
+  const CommandLine control =
+      cli::parse_command_line(cli::Program::control, {"--control=A", "d.csv"});
+  EXPECT_EQ(control.control, "A");
+
+  EXPECT_EQ(cli::parse_command_line(cli::Program::oneway, {"d.csv", "--contrast=1,-1"}).error,
+            "unrecognized option '--contrast=1,-1'");
+  EXPECT_EQ(cli::parse_command_line(cli::Program::contrasts, {"d.csv", "--control=A"}).error,
+            "unrecognized option '--control=A'");
+  EXPECT_EQ(cli::parse_command_line(cli::Program::contrasts, {"--contrast=1,-1"}).error,
+            "option '--contrast' needs a data file");
+}
+
 TEST(CommandLine, LayoutAndDataStartReachTheReader) {
   const CommandLine line = cli::parse_command_line(
       cli::Program::oneway, {"--layout=long", "--data-start=61", "SiRstv.dat"});

@@ -30,6 +30,7 @@ TEST(JsonReport, FiguresWithTheirClassicAndExactValues) {
   report.version = "1.0.0";
   report.status = "error report";
   report.message = "Division by zero at address 0001:0A2C";
+  report.k = 2;
   report.treatments = {{"low", 3}, {"h\xC3\xA9", 2}};
   report.figures.notice = true;
   report.figures.figures = {
