@@ -12,6 +12,8 @@
 #include "tests/real/reference.h"
 
 namespace real_test {
+
+using console::Real;
 namespace {
 
 namespace k = console::constants;

@@ -9,6 +9,9 @@
 #include "tests/real/reference.h"
 
 namespace real_test {
+
+using console::Failure;
+using console::Real;
 namespace {
 
 constexpr long kSample = 400'000;

@@ -4,6 +4,9 @@
 #include "tests/real/reference.h"
 
 namespace real_test {
+
+using console::Failure;
+using console::Real;
 namespace {
 
 class RealExamples : public testing::Test {

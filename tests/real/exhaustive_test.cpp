@@ -5,6 +5,8 @@
 #include "tests/real/operations.h"
 
 namespace real_test {
+
+using console::Real;
 namespace {
 
 constexpr long kLargeSample = 10'000'000;

@@ -8,6 +8,9 @@
 #include "tests/real/operations.h"
 
 namespace real_test {
+
+using console::Failure;
+using console::Real;
 namespace {
 
 constexpr long kSample = 400'000;

@@ -4,6 +4,8 @@
 
 namespace real_test {
 
+using console::Real;
+
 const char* op_name(Op op) {
   switch (op) {
     case Op::add:

@@ -13,9 +13,9 @@ enum class Op { add, subtract, multiply, divide, square, doubled, sqrt, negate, 
 
 const char* op_name(Op op);
 // The implementation; the unary operations take only `a`.
-Outcome run(Op op, Real a, Real b);
+Outcome run(Op op, console::Real a, console::Real b);
 // The reference.
-Outcome expected(Reference& ref, Op op, Real a, Real b);
+Outcome expected(Reference& ref, Op op, console::Real a, console::Real b);
 
 struct SampleResult {
   long mismatches = 0;

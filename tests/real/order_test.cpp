@@ -6,6 +6,8 @@
 #include "tests/real/sample.h"
 
 namespace real_test {
+
+using console::Real;
 namespace {
 
 constexpr long kSample = 400'000;

@@ -4,6 +4,9 @@
 
 namespace real_test {
 
+using console::Failure;
+using console::Real;
+
 namespace {
 
 constexpr mpfr_prec_t kRealPrecision = 24;

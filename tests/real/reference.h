@@ -22,16 +22,13 @@
 
 namespace real_test {
 
-using console::Failure;
-using console::Real;
-
 // What an operation gave: its bits, or the failure it ended with.
 struct Outcome {
-  std::optional<Failure> failure;
+  std::optional<console::Failure> failure;
   std::uint32_t bits = 0;
 
   static Outcome value(std::uint32_t b) { return {std::nullopt, b}; }
-  static Outcome fails(Failure f) { return {f, 0}; }
+  static Outcome fails(console::Failure f) { return {f, 0}; }
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Outcome& o);
@@ -48,13 +45,13 @@ Outcome outcome_of(Operation operation) {
 
 // The same for to_whole, whose value is a whole number.
 struct WholeOutcome {
-  std::optional<Failure> failure;
+  std::optional<console::Failure> failure;
   int value = 0;
   friend bool operator==(const WholeOutcome&, const WholeOutcome&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const WholeOutcome& o);
 
-inline WholeOutcome whole_outcome_of(Real x) {
+inline WholeOutcome whole_outcome_of(console::Real x) {
   try {
     return {std::nullopt, console::to_whole(x)};
   } catch (const console::ArithmeticError& e) {
@@ -79,45 +76,45 @@ class Reference {
   Reference(const Reference&) = delete;
   Reference& operator=(const Reference&) = delete;
 
-  Outcome add(Real a, Real b);
-  Outcome subtract(Real a, Real b);
-  Outcome multiply(Real a, Real b);
-  Outcome divide(Real a, Real b);
-  Outcome square(Real x);
-  Outcome doubled(Real x);
-  Outcome sqrt(Real x);
-  Outcome negate(Real x);
-  Outcome abs(Real x);
+  Outcome add(console::Real a, console::Real b);
+  Outcome subtract(console::Real a, console::Real b);
+  Outcome multiply(console::Real a, console::Real b);
+  Outcome divide(console::Real a, console::Real b);
+  Outcome square(console::Real x);
+  Outcome doubled(console::Real x);
+  Outcome sqrt(console::Real x);
+  Outcome negate(console::Real x);
+  Outcome abs(console::Real x);
   // ln by the fixed rational method, every step replayed here as one rounded
   // operation, with coefficients taken from their decimals.
-  Outcome ln(Real x);
-  WholeOutcome to_whole(Real x);
+  Outcome ln(console::Real x);
+  WholeOutcome to_whole(console::Real x);
   // -1, 0 or 1 as a is below, equal to or above b.
-  int compare(Real a, Real b);
+  int compare(console::Real a, console::Real b);
 
-  // The Real nearest to a decimal text (Overflow beyond the range).
+  // The console::Real nearest to a decimal text (Overflow beyond the range).
   Outcome nearest(const char* decimal);
   Outcome nearest(double v);
   Outcome nearest_whole(long v);
-  // The exact value of a Real as a double, through MPFR.
-  double value_of(Real x);
-  // The value of a Real printed by MPFR to 7 significant digits ("%.7Rg").
-  std::string seven_digits(Real x);
+  // The exact value of a console::Real as a double, through MPFR.
+  double value_of(console::Real x);
+  // The value of a console::Real printed by MPFR to 7 significant digits ("%.7Rg").
+  std::string seven_digits(console::Real x);
 
   const Coverage& coverage() const { return coverage_; }
   void reset_coverage() { coverage_ = {}; }
 
  private:
   // Rounds compute(target, rounding) -- an operation on a_ and b_ -- by the
-  // Real's rules.
+  // console::Real's rules.
   template <class Compute>
   Outcome rounded(Compute compute);
-  void load(mpfr_ptr target, Real x);
+  void load(mpfr_ptr target, console::Real x);
   Outcome bits_of(mpfr_srcptr x);
 
   mpfr_t a_, b_, wide_, result_, tie_check_, smallest_;
   mpfr_exp_t wide_emin_, wide_emax_;
-  Real ln_coefficients_[9];
+  console::Real ln_coefficients_[9];
   Coverage coverage_;
 };
 

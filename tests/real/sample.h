@@ -40,7 +40,7 @@ class Sampler {
     return s;
   }
 
-  // A nonzero Real in binade `biased` (clamped to 1..255), either sign.
+  // A nonzero console::Real in binade `biased` (clamped to 1..255), either sign.
   console::Real in_binade(int biased) {
     if (biased < 1) biased = 1;
     if (biased > 255) biased = 255;
@@ -49,7 +49,7 @@ class Sampler {
                                     (significand() & 0x7FFFFFu));
   }
 
-  // Any Real: every binade equally likely, the zero (now and then with its
+  // Any console::Real: every binade equally likely, the zero (now and then with its
   // sign bit set) as often as one binade.
   console::Real any() {
     const int biased = uniform(0, 255);
@@ -57,7 +57,7 @@ class Sampler {
     return in_binade(biased);
   }
 
-  // A Real whose binade lies within `spread` of that of x.
+  // A console::Real whose binade lies within `spread` of that of x.
   console::Real near(console::Real x, int spread) {
     const int base = x.biased_exponent() == 0 ? uniform(1, 255) : x.biased_exponent();
     return in_binade(base + uniform(-spread, spread));
