@@ -64,29 +64,18 @@ int unseen(const std::function<void(console::Console&)>& report) {
 }
 
 bool write_json(const CommandLine& line, const JsonReport& json) {
-  const std::string text = json_text(json);
-  if (line.json_file.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0;
-  }
-  std::FILE* out = std::fopen(line.json_file.c_str(), "w");
-  if (out == nullptr) {
-    std::perror(line.json_file.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  return std::fclose(out) == 0 && written;
+  return write_json_report(json, line.json_file);
 }
 
 }  // namespace
 
 JsonReport json_design(Program program, const FileDesign& design) {
   JsonReport json;
-  json.k = design.treatments();
+  json.k = static_cast<double>(design.treatments());
   json.program = std::string(program_name(program));
   json.version = std::string(kProjectVersion);
   for (std::size_t t = 0; t < design.treatments(); ++t) {
-    json.treatments.push_back({design.labels()[t], design.count(t)});
+    json.treatments.push_back({design.labels()[t], static_cast<double>(design.count(t))});
   }
   return json;
 }

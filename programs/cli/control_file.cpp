@@ -89,9 +89,11 @@ int run_control_file(const CommandLine& line) {
   json.control = design.labels()[control];
   // The comparisons are numbered as the report numbers them, by row.
   std::vector<JsonTreatment> ordered;
-  for (const std::size_t t : rows.rows()) ordered.push_back({design.labels()[t], design.count(t)});
+  for (const std::size_t t : rows.rows()) {
+    ordered.push_back({design.labels()[t], static_cast<double>(design.count(t))});
+  }
   json.treatments = ordered;
-  json.k = ordered.size() - 1;
+  json.k = static_cast<double>(ordered.size() - 1);
 
   const exact::ControlFigures figures = exact::compute_control_exact(exact_design);
   const common::ExactReport exact_report{

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "console/model/program.h"
 #include "console/terminal/terminal.h"
+#include "programs/cli/json_report.h"
+#include "programs/cli/version.h"
 
 namespace cli {
 namespace {
@@ -13,6 +16,35 @@ namespace {
 bool write_text(std::FILE* stream, const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   return std::fflush(stream) == 0 && written;
+}
+
+// The JSON report of a session: treatments numbered as the prompts number
+// them (control: the control first).
+JsonReport session_json(Program program, const common::SessionRecord& record) {
+  JsonReport json;
+  json.program = std::string(program_name(program));
+  json.version = std::string(kProjectVersion);
+  json.k = record.k;
+  for (std::size_t i = 0; i < record.counts.size(); ++i) {
+    const bool control = program == Program::control;
+    const std::string label = control && i == 0 ? "control" : std::to_string(control ? i : i + 1);
+    json.treatments.push_back({label, record.counts[i]});
+  }
+  json.contrasts = record.contrasts;
+  if (program == Program::control) json.control = "control";
+  switch (record.ending) {
+    case common::SessionRecord::Ending::error_report:
+      json.status = "error report";
+      break;
+    case common::SessionRecord::Ending::not_orthogonal:
+      json.status = "not orthogonal";
+      break;
+    default:
+      json.status = "report";
+  }
+  json.message = record.message;
+  json.figures = record.figures;
+  return json;
 }
 
 }  // namespace
@@ -43,8 +75,17 @@ int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn 
     case CommandLine::Action::session:
       break;
   }
-  const common::RunSettings settings = run_settings(line);
-  return console::run_on_terminal([&](console::Console& c) { session(c, settings); });
+  common::RunSettings settings = run_settings(line);
+  common::SessionRecord record;
+  if (line.json) settings.record = &record;
+  const int status = console::run_on_terminal([&](console::Console& c) { session(c, settings); });
+  // A session stopped before its report leaves no JSON report.
+  if (line.json && record.ending != common::SessionRecord::Ending::none) {
+    if (!write_json_report(session_json(program, record), line.json_file)) {
+      return status == 0 ? console::kStatusFailure : status;
+    }
+  }
+  return status;
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "programs/cli/json_report.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "console/numeric/number_text.h"
@@ -34,6 +35,12 @@ ordered_json figure_json(const exact::Figure& f) {
   return j;
 }
 
+// A count: a whole number as one, a typed fraction as it stands.
+ordered_json count_json(double n) {
+  if (n == static_cast<double>(static_cast<long long>(n))) return static_cast<long long>(n);
+  return n;
+}
+
 }  // namespace
 
 std::string json_text(const JsonReport& report) {
@@ -41,14 +48,14 @@ std::string json_text(const JsonReport& report) {
   doc["program"] = report.program;
   doc["version"] = report.version;
   doc["status"] = report.status;
-  if (report.status == "error report") doc["message"] = report.message;
+  if (!report.message.empty()) doc["message"] = report.message;
   doc["accuracy_warning"] = report.figures.notice;
 
   ordered_json design;
-  design["k"] = report.k;
+  design["k"] = count_json(report.k);
   design["treatments"] = ordered_json::array();
   for (const JsonTreatment& t : report.treatments) {
-    design["treatments"].push_back({{"label", t.label}, {"n", t.n}});
+    design["treatments"].push_back({{"label", t.label}, {"n", count_json(t.n)}});
   }
   if (report.program == "contrasts") design["contrasts"] = report.contrasts;
   if (report.program == "control") design["control"] = report.control;
@@ -71,6 +78,23 @@ std::string json_text(const JsonReport& report) {
   doc["figures"] = figures;
   // Labels are the file's bytes: what is not UTF-8 is replaced, not refused.
   return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool write_json_report(const JsonReport& report, const std::string& path) {
+  const std::string text = json_text(report);
+  if (path.empty()) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written;
+  }
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    std::perror(path.c_str());
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) std::perror(path.c_str());
+  return written && closed;
 }
 
 }  // namespace cli

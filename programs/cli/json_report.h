@@ -12,7 +12,7 @@ namespace cli {
 
 struct JsonTreatment {
   std::string label;
-  std::size_t n = 0;
+  double n = 0;  // the count (as typed in a session: it may have a fraction)
 };
 
 struct JsonReport {
@@ -21,7 +21,7 @@ struct JsonReport {
   // "report", "error report" (with `message`) or "not orthogonal".
   std::string status = "report";
   std::string message;  // the error report's line, "Division by zero at address ..."
-  std::size_t k = 0;    // the report's k (control: the treatments besides the control)
+  double k = 0;         // the report's k (control: the treatments besides the control)
   std::vector<JsonTreatment> treatments;
   // contrasts: the weights of each contrast in treatment order.
   std::vector<std::vector<double>> contrasts;
@@ -31,5 +31,9 @@ struct JsonReport {
 
 // The document, with a line end.
 std::string json_text(const JsonReport& report);
+
+// Writes the document to `path` ("" for standard output); false when it
+// could not be written (the reason is on standard error).
+bool write_json_report(const JsonReport& report, const std::string& path);
 
 }  // namespace cli

@@ -79,6 +79,20 @@ void read_observations(console::Console& c, stats::TreatmentData& data,
   }
 }
 
+// The counts and coefficients as typed, for the JSON report after the run.
+void record_design(const stats::TreatmentData& data, const ContrastSet& set,
+                   common::SessionRecord& record) {
+  record.k = data.k.to_double();
+  for (const console::Real i : console::counted(data.k)) {
+    record.counts.push_back(at(data.n, i).to_double());
+  }
+  for (const console::Real j : console::counted(set.m)) {
+    std::vector<double>& row = record.contrasts.emplace_back();
+    for (const console::Real i : console::counted(data.k))
+      row.push_back(at(set.w, j, i).to_double());
+  }
+}
+
 }  // namespace
 
 void run_contrasts(console::Console& c) {
@@ -105,9 +119,14 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   design.k = exact::exact_value(k.exact);
   set->m = common::read_count(c, "Enter number of contrasts - w(j) ", common::kContrastLimit);
   read_counts_and_coefficients(c, *data, *set, design);
+  if (settings.record) record_design(*data, *set, *settings.record);
 
   const OrthogonalityFault fault = check_orthogonality(*set, *data);
   if (fault.kind != OrthogonalityFault::Kind::none) {
+    if (settings.record) {
+      settings.record->ending = common::SessionRecord::Ending::not_orthogonal;
+      settings.record->message = fault_line(fault);
+    }
     print_line(c, fault_line(fault));
     print_line(c, "Contrasts are not orthogonal!");
     print_line(c, "Program Halted!");

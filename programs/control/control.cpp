@@ -113,6 +113,13 @@ void run_control(Console& c, const common::RunSettings& settings) {
   console::print_line(c, "");
   console::print_line(c, "");
   read_treatment_values(c, *data, design);
+  if (settings.record) {
+    // The control and the k treatments, each of n values as typed.
+    settings.record->k = data->k.to_double();
+    for ([[maybe_unused]] const Real r : console::counted(data->k + console::constants::one)) {
+      settings.record->counts.push_back(data->n.to_double());
+    }
+  }
 
   const exact::ControlFigures figures = exact::compute_control_exact(design);
   const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),

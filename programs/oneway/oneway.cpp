@@ -86,19 +86,23 @@ void run_oneway(Console& c, const common::RunSettings& settings) {
   console::clear_screen(c);
   print_title(c);
   read_design(c, *data, design);
+  if (settings.record) {
+    settings.record->k = data->k.to_double();
+    for (const Real i : console::counted(data->k)) {
+      settings.record->counts.push_back(at(data->n, i).to_double());
+    }
+  }
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::ExactReport exact_report{
-      figures.stop, exact::in_print_order(figures),
-      [&](const std::vector<exact::PrintedFigure>& printed) {
-        return exact::gather(figures, printed);
-      }};
-  const common::ReportSteps steps{
-      [&] { stats::compute_oneway(*data, *results); },
-      [&](exact::ReportValues& values) {
-        stats::print_anova_table(c, *results, values);
-        stats::print_variance_tests(c, *results, values);
-      }};
+  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
+                                         [&](const std::vector<exact::PrintedFigure>& printed) {
+                                           return exact::gather(figures, printed);
+                                         }};
+  const common::ReportSteps steps{[&] { stats::compute_oneway(*data, *results); },
+                                  [&](exact::ReportValues& values) {
+                                    stats::print_anova_table(c, *results, values);
+                                    stats::print_variance_tests(c, *results, values);
+                                  }};
   common::finish_run(c, settings, exact_report, steps);
 }
 
