@@ -1,5 +1,7 @@
-// A whole program run on piped input: oneway, contrasts or control (the
-// first byte chooses), with the rest of the bytes as its standard input and
+// A whole program run on piped input: oneway, contrasts or control, in the
+// classic or the accurate session (the first byte chooses: the program is
+// its value modulo 3, the accurate session the next bit above), with the
+// rest of the bytes as its standard input and
 // the session written as plain text, the way a run with a file or a pipe on
 // both sides goes.
 //
@@ -21,6 +23,7 @@
 #include "console/model/program.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/text_log.h"
+#include "programs/common/run_settings.h"
 #include "programs/contrasts/contrasts.h"
 #include "programs/control/control.h"
 #include "programs/oneway/oneway.h"
@@ -63,6 +66,20 @@ class PipedKeyboard final : public console::Keyboard {
   bool line_open_ = false;
 };
 
+// The session's settings for the run under way (a program is a plain
+// function of its console).
+common::RunSettings g_settings;
+
+void oneway_session(console::Console& c) {
+  oneway::run_oneway(c, g_settings);
+}
+void contrasts_session(console::Console& c) {
+  contrasts::run_contrasts(c, g_settings);
+}
+void control_session(console::Console& c) {
+  control::run_control(c, g_settings);
+}
+
 [[noreturn]] void fail(const char* what, const std::string& text) {
   std::fprintf(stderr, "%s\n--- session text ---\n%s\n", what, text.c_str());
   std::abort();
@@ -102,9 +119,10 @@ void check_text(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
-  constexpr console::ProgramFn kPrograms[] = {oneway::run_oneway, contrasts::run_contrasts,
-                                                control::run_control};
+  constexpr console::ProgramFn kPrograms[] = {oneway_session, contrasts_session,
+                                                control_session};
   const console::ProgramFn program = kPrograms[data[0] % 3];
+  g_settings.accurate = (data[0] / 3) % 2 != 0;
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::string text;
