@@ -80,12 +80,17 @@ void pass(const OnewayDesign& design, PassSums& s) {
     s.sum_y2 = s.sum_y2 + P;
     s.G = s.G + T;
     require_nonzero(n);
-    s.sum_t2n = T * T / n + s.sum_t2n;
+    const mpq_class t2n = T * T / n;
+    s.sum_t2n = t2n + s.sum_t2n;
 
     // The squared deviations from the mean T/n over the values taken:
-    // sum (y - T/n)^2 = P - 2 (T/n) T + count (T/n)^2.
-    const mpq_class mean = T / n;
-    const mpq_class R = P - 2 * mean * T + t.values.count() * mean * mean;
+    // sum (y - T/n)^2 = P - 2 (T/n) T + count (T/n)^2, which is P - T^2/n
+    // when the count as typed is the number of values taken.
+    mpq_class R = P - t2n;
+    if (n != t.values.count()) {
+      const mpq_class mean = T / n;
+      R = P - 2 * mean * T + t.values.count() * mean * mean;
+    }
     const mpq_class n_less_one = n - 1;
     require_nonzero(n_less_one);
     const mpq_class s2 = R / n_less_one;
