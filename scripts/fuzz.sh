@@ -42,5 +42,5 @@ for harness in number_parse_fuzz key_decoder_fuzz line_editor_fuzz program_fuzz;
     echo "fuzz: $harness found a fault; its input is in $findings/"
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE' "$scratch/$harness/log" || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$scratch/$harness/log" || true
 done
