@@ -74,18 +74,6 @@ void add_treatment(const Design& data, OnewayStats& stats, Real i) {
   stats.N = n + stats.N;
 }
 
-// The typed design in its tables.
-class TableDesign final : public Design {
- public:
-  explicit TableDesign(const TreatmentData& data) : data_(data) {}
-  Real k() const override { return data_.k; }
-  Real n(Real i) const override { return at(data_.n, i); }
-  Real y(Real i, Real j) const override { return at(data_.y, i, j); }
-
- private:
-  const TreatmentData& data_;
-};
-
 // Sums of squares, mean squares, the pooled variance and Bartlett's q and c.
 void derive(OnewayStats& stats) {
   const Real t = square(stats.G) / stats.N;
@@ -127,6 +115,16 @@ void compute_oneway(const Design& data, OnewayStats& stats, const AfterPass& aft
   if (after_pass) after_pass(stats);
 
   derive(stats);
+}
+
+Real TableDesign::k() const {
+  return data_.k;
+}
+Real TableDesign::n(Real i) const {
+  return at(data_.n, i);
+}
+Real TableDesign::y(Real i, Real j) const {
+  return at(data_.y, i, j);
 }
 
 void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass) {

@@ -19,6 +19,17 @@ using AfterPass = std::function<void(const OnewayStats&)>;
 void compute_oneway(const Design& data, OnewayStats& stats, const AfterPass& after_pass = {});
 
 // The typed design in its tables (at most 100 treatments of 100 values).
+class TableDesign final : public Design {
+ public:
+  explicit TableDesign(const TreatmentData& data) : data_(data) {}
+  console::Real k() const override;
+  console::Real n(console::Real i) const override;
+  console::Real y(console::Real i, console::Real j) const override;
+
+ private:
+  const TreatmentData& data_;
+};
+
 void compute_oneway(const TreatmentData& data, OnewayStats& stats,
                     const AfterPass& after_pass = {});
 

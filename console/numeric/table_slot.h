@@ -39,6 +39,16 @@ const T& at(const std::vector<T>& table, Real counter) {
   return table[table_slot(counter, table.size())];
 }
 
+// The entry of a two-way table of rows sized to the design.
+template <typename T, std::size_t R>
+T& at(std::array<std::vector<T>, R>& table, Real row, Real column) {
+  return at(at(table, row), column);
+}
+template <typename T, std::size_t R>
+const T& at(const std::array<std::vector<T>, R>& table, Real row, Real column) {
+  return at(at(table, row), column);
+}
+
 // The entry of a two-way table: row `row`, column `column`.
 template <typename T, std::size_t R, std::size_t C>
 T& at(std::array<std::array<T, C>, R>& table, Real row, Real column) {

@@ -17,7 +17,6 @@
 #include "programs/contrasts/orthogonality.h"
 #include "stats/anova_table.h"
 #include "stats/compute_oneway.h"
-#include "stats/treatment_data.h"
 #include "stats/variance_tests.h"
 
 namespace cli {
@@ -72,12 +71,6 @@ int run_contrasts_file(const CommandLine& line) {
     return kStatusUsage;
   }
   const std::size_t k = design.treatments();
-  // The coefficients stand in the table of the session's contrasts.
-  if (k > static_cast<std::size_t>(stats::kMaxTreatments)) {
-    std::fprintf(stderr, "%s: %zu treatments: contrasts takes at most %d\n", line.file.c_str(), k,
-                 stats::kMaxTreatments);
-    return kStatusUsage;
-  }
   for (std::size_t j = 0; j < weights.size(); ++j) {
     if (weights[j].size() != k) {
       return usage("--contrast '" + line.contrasts[j] + "' has " +
@@ -86,16 +79,11 @@ int run_contrasts_file(const CommandLine& line) {
     }
   }
 
-  // The counts and coefficients as the session's records hold them.
-  const auto counts = std::make_unique<stats::TreatmentData>();
-  const auto set = std::make_unique<contrasts::ContrastSet>();
-  counts->k = design.k();
+  // The coefficients as the session's record holds them.
+  const auto set = std::make_unique<contrasts::ContrastSet>(k);
   set->m = console::Real::from_whole(static_cast<std::int32_t>(weights.size()));
   exact::OnewayDesign exact_design = design.exact_design();
   JsonReport json = json_design(Program::contrasts, design);
-  for (std::size_t i = 1; i <= k; ++i) {
-    counts->n[i] = console::Real::from_whole(static_cast<std::int32_t>(design.count(i - 1)));
-  }
   for (std::size_t j = 1; j <= weights.size(); ++j) {
     std::vector<mpq_class>& exact_row = exact_design.contrasts.emplace_back();
     std::vector<double>& json_row = json.contrasts.emplace_back();
@@ -107,7 +95,7 @@ int run_contrasts_file(const CommandLine& line) {
     }
   }
 
-  const contrasts::OrthogonalityFault orthogonality = contrasts::check_orthogonality(*set, *counts);
+  const contrasts::OrthogonalityFault orthogonality = contrasts::check_orthogonality(*set, design);
   if (orthogonality.kind != contrasts::OrthogonalityFault::Kind::none) {
     return refuse_batch(
         line,
@@ -125,7 +113,7 @@ int run_contrasts_file(const CommandLine& line) {
   const BatchSteps steps{
       [&] {
         stats::compute_oneway(design, *results, [&](const stats::OnewayStats& pass) {
-          contrasts::compute_contrasts(*set, *counts, pass, *contrast);
+          contrasts::compute_contrasts(*set, design, pass, *contrast);
         });
       },
       [&](console::Console& c, exact::ReportValues& values) {

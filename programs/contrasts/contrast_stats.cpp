@@ -4,6 +4,7 @@
 #include "console/numeric/counted_range.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
+#include "stats/compute_oneway.h"
 
 namespace contrasts {
 
@@ -27,18 +28,30 @@ Real final_value(const ContrastStats::Running& running, Real j, Real k) {
 
 void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
                        const stats::OnewayStats& stats, ContrastStats& contrast) {
+  compute_contrasts(set, stats::TableDesign(data), stats, contrast);
+}
+
+void compute_contrasts(const ContrastSet& set, const stats::Design& data,
+                       const stats::OnewayStats& stats, ContrastStats& contrast) {
+  const Real k = data.k();
+  for (std::vector<Real>& row : contrast.C) {
+    row.assign(stats::table_size(k, stats::kMaxTreatments + 2), Real());
+  }
+  for (std::vector<Real>& row : contrast.D) {
+    row.assign(stats::table_size(k, stats::kMaxTreatments + 2), Real());
+  }
   for (const Real j : counted(set.m)) {
     at(contrast.C, j)[1] = Real();
     at(contrast.D, j)[1] = Real();
-    for (const Real i : counted(data.k)) {
+    for (const Real i : counted(k)) {
       const Real w = at(set.w, j, i);
-      const Real n = at(data.n, i);
+      const Real n = data.n(i);
       const Real next = i + one;
       at(contrast.C, j, next) = at(contrast.C, j, i) + (w * at(stats.T, i)) / n;
       at(contrast.D, j, next) = at(contrast.D, j, i) + console::square(w) / n;
     }
     at(contrast.SSw, j) =
-        console::square(final_value(contrast.C, j, data.k)) / final_value(contrast.D, j, data.k);
+        console::square(final_value(contrast.C, j, k)) / final_value(contrast.D, j, k);
   }
 }
 
@@ -67,8 +80,8 @@ void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Rea
     console::tab_to(c, 56);
     console::print_number(c, values.value({FigureId::contrast_ss, row}, sum_of_squares));
     console::tab_to(c, 67);
-    console::print_number_line(c, values.value({FigureId::contrast_f, row},
-                                               [&] { return ssw / stats.MSE; }));
+    console::print_number_line(
+        c, values.value({FigureId::contrast_f, row}, [&] { return ssw / stats.MSE; }));
   }
 }
 

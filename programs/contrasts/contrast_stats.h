@@ -7,23 +7,25 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "console/model/console.h"
 #include "console/numeric/real.h"
 #include "exact/report_values.h"
 #include "programs/contrasts/contrast_set.h"
+#include "stats/design.h"
 #include "stats/oneway_stats.h"
 #include "stats/treatment_data.h"
 
 namespace contrasts {
 
 struct ContrastStats {
-  using Running =
-      std::array<std::array<console::Real, stats::kMaxTreatments + 2>, kMaxContrasts + 1>;
+  // Rows sized by compute_contrasts: positions 0 .. k+1, at least 102.
+  using Running = std::array<std::vector<console::Real>, kMaxContrasts + 1>;
   // C[j][i]: sum of w(j,h) T(h) / n(h) over h = 1 .. i-1; C[j][k+1] is the contrast value.
-  Running C{};
+  Running C;
   // D[j][i]: sum of w(j,h)^2 / n(h) over h = 1 .. i-1; D[j][k+1] is the weight sum.
-  Running D{};
+  Running D;
   // SSw[j]: sum of squares of contrast j.
   std::array<console::Real, kMaxContrasts + 1> SSw{};
 };
@@ -34,6 +36,9 @@ struct ContrastStats {
 // more).  A contrast whose coefficients are all zero divides
 // by a zero weight sum: console::ArithmeticError.
 void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
+                       const stats::OnewayStats& stats, ContrastStats& contrast);
+// The same over any design (k and the counts n(i) are read).
+void compute_contrasts(const ContrastSet& set, const stats::Design& data,
                        const stats::OnewayStats& stats, ContrastStats& contrast);
 
 // One row per contrast, between the Treatments and the Error rows: the label

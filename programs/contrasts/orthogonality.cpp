@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/numeric/counted_range.h"
+#include "stats/compute_oneway.h"
 
 namespace contrasts {
 
@@ -40,8 +41,12 @@ struct Sum {
 }  // namespace
 
 OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::TreatmentData& data) {
+  return check_orthogonality(set, stats::TableDesign(data));
+}
+
+OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Design& data) {
   const int m = passes(set.m);
-  const int k = passes(data.k);
+  const int k = passes(data.k());
   const auto w = [&](int j, int i) {
     return exact(set.w[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
   };
@@ -56,7 +61,7 @@ OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Trea
     for (int l = j + 1; l <= m; ++l) {
       Sum sum;
       for (int i = 1; i <= k; ++i) {
-        const long double n = exact(data.n[static_cast<std::size_t>(i)]);
+        const long double n = exact(data.n(Real::from_whole(i)));
         if (n == 0.0L) continue;
         sum.add(w(j, i) * w(l, i) / n);
       }

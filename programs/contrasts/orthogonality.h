@@ -20,6 +20,7 @@
 #include <string>
 
 #include "programs/contrasts/contrast_set.h"
+#include "stats/design.h"
 #include "stats/treatment_data.h"
 
 namespace contrasts {
@@ -34,6 +35,8 @@ struct OrthogonalityFault {
 // The first fault in the order: the sums of contrasts 1, 2, ..., then the pairs
 // (1,2), (1,3), ..., (2,3), ...; Kind::none when the set is orthogonal.
 OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::TreatmentData& data);
+// The same over any design (k and the counts n(i) are read).
+OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Design& data);
 
 // The line naming the fault, printed before the two halt lines.
 std::string fault_line(const OrthogonalityFault& fault);

@@ -182,6 +182,30 @@ TEST_F(OnewayFile, ContrastsFromTheCommandLine) {
   }
 }
 
+TEST_F(OnewayFile, ContrastsBeyondTheSessionsTable) {
+  // 120 treatments of two values: 1, 3 and 5, 7, then 0, 2 for the others;
+  // the contrast of the first two: SSw = (2 - 6)^2 / (1/2 + 1/2) = 16.
+  std::string content;
+  std::string weights = "1,-1";
+  for (int i = 1; i <= 120; ++i) {
+    const char* values[] = {"0", "2"};
+    if (i == 1) values[0] = "1", values[1] = "3";
+    if (i == 2) values[0] = "5", values[1] = "7";
+    for (const char* v : values) {
+      content.append("t").append(std::to_string(i)).append(",").append(v).append("\n");
+    }
+    if (i > 2) weights.append(",0");
+  }
+  const Finished run =
+      run_program(CONTRASTS_PATH, {file("many.csv", content), "--contrast=" + weights, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["design"]["k"], 120);
+  EXPECT_EQ(doc["figures"]["contrast_rows"][0]["ss"]["classic"], 16);
+  EXPECT_EQ(doc["figures"]["contrast_rows"][0]["ss"]["exact"], 16);
+  EXPECT_EQ(doc["figures"]["df_error"]["classic"], 120);
+}
+
 TEST_F(OnewayFile, ControlGroupFirstOrNamed) {
   // k = 2, n = 3: control 1, 2, 3; treatments 2, 3, 4 and 4, 5, 6.
   const Finished typed = run_program(CONTROL_PATH, {}, "2\n3\n1\n2\n3\n2\n3\n4\n4\n5\n6\n");
