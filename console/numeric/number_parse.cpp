@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -64,6 +65,38 @@ ParsedLine rounded_real(bool negative, WideUnsigned x, int exponent, bool inexac
 
 // The Real nearest to digits 10^scale.  `digits` holds the significant digits,
 // the first one nonzero, or nothing for the value zero.
+// The decimal digits x 10^scale of at most 19 digits when the wide path's
+// steps fit in 64 bits; the same numbers as that path, so the same Real.
+// With m the digits and j = -scale, the wide path shifts m left by `shift`
+// and divides by 10^j = 2^j 5^j: when shift >= j the 2^j leaves m
+// 2^(shift - j) exactly, and the quotient and whether a remainder is left
+// are those of its division by 5^j.
+std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& digits,
+                                              std::int64_t scale) {
+  std::uint64_t m = 0;
+  for (const char c : digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+  int length = 0;
+  while (length < 64 && (m >> length) != 0) ++length;
+  if (scale >= 0) {
+    for (std::int64_t i = 0; i < scale; ++i) {
+      if (m > UINT64_MAX / 10) return std::nullopt;
+      m *= 10;
+    }
+    return rounded_real(negative, wide_from(m), 0, false);
+  }
+  if (scale < -27) return std::nullopt;  // 5^j beyond 64 bits
+  const int j = static_cast<int>(-scale);
+  const int upper = j * 3322 / 1000 + 1;
+  const int shift = std::max(0, 27 + upper - length);
+  if (shift < j || length + shift - j > 64) return std::nullopt;
+  std::uint64_t five = 1;
+  for (int i = 0; i < j; ++i) five *= 5;
+  const std::uint64_t scaled = m << (shift - j);
+  const std::uint64_t quotient = scaled / five;
+  const bool remainder = scaled % five != 0;
+  return rounded_real(negative, wide_from(quotient), -shift, remainder);
+}
+
 ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {
   const auto count = static_cast<std::int64_t>(digits.size());
   if (count == 0) return scale > 38 ? overflow_value : zero_value;
@@ -78,6 +111,14 @@ ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t 
   const bool dropped_nonzero =
       std::any_of(digits.begin() + keep, digits.end(), [](char c) { return c != '0'; });
   const std::int64_t s = scale + (count - keep);
+
+  // A decimal of at most 19 digits (a value a file or a prompt usually
+  // holds) takes the same quotient and remainder in 64 bits: see
+  // short_decimal_value.
+  if (count <= 19) {
+    std::optional<ParsedLine> quick = short_decimal_value(negative, digits, scale);
+    if (quick) return *quick;
+  }
 
   WideUnsigned m;
   for (std::int64_t i = 0; i < keep; ++i) {
