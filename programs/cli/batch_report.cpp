@@ -1,9 +1,12 @@
 #include "programs/cli/batch_report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "console/model/program.h"
+#include "console/terminal/terminal.h"
 #include "console/terminal/text_log.h"
 
 namespace cli {
@@ -18,13 +21,23 @@ class NoKeys final : public console::Keyboard {
 
 }  // namespace
 
-int run_batch_report(const std::function<void(console::Console&)>& report) {
-  console::TextLog log(
-      [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+int run_batch_report(std::string_view program,
+                     const std::function<void(console::Console&)>& report) {
+  int write_error = 0;
+  console::TextLog log([&](std::string_view text) {
+    if (write_error == 0 && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+      write_error = errno;
+    }
+  });
   NoKeys keys;
   console::Console c(log, keys);
   const int status = console::run_program(c, report);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno;
+  if (write_error != 0) {
+    std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()),
+                 program.data(), std::strerror(write_error));
+    return console::kStatusWriteError;
+  }
   return status;
 }
 

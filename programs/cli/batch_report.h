@@ -4,13 +4,17 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "console/model/console.h"
 
 namespace cli {
 
 // Runs `report` on a console whose rows go to standard output; returns the
-// exit status (0 the report, 1 an error report or a refused input).
-int run_batch_report(const std::function<void(console::Console&)>& report);
+// exit status (0 the report, 1 an error report or a refused input, 74 when
+// standard output took not all of it: "PROGRAM: write error: REASON" on
+// standard error).
+int run_batch_report(std::string_view program,
+                     const std::function<void(console::Console&)>& report);
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 
 #include "console/model/output.h"
 #include "console/model/program.h"
+#include "console/terminal/terminal.h"
 #include "exact/notice.h"
 #include "programs/cli/batch_report.h"
 #include "programs/cli/version.h"
@@ -88,7 +89,7 @@ int finish_batch(const CommandLine& line, const common::ExactReport& exact, cons
   int status = 0;
   if (line.accurate) {
     const auto report = [&](console::Console& c) { accurate_report(c, exact, steps, shown); };
-    status = text ? run_batch_report(report) : unseen(report);
+    status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
     if (line.json) {
       unseen([&](console::Console& c) { classic_report(c, exact, steps, json.figures, classic); });
     }
@@ -96,12 +97,12 @@ int finish_batch(const CommandLine& line, const common::ExactReport& exact, cons
     const auto report = [&](console::Console& c) {
       classic_report(c, exact, steps, json.figures, shown);
     };
-    status = text ? run_batch_report(report) : unseen(report);
+    status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
   }
   if (!line.json) return status;
   json.status = shown.error ? "error report" : "report";
   json.message = shown.error.value_or("");
-  return write_json(line, json) ? status : console::kStatusFailure;
+  return write_json(line, json) ? status : console::kStatusWriteError;
 }
 
 int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines, JsonReport& json) {
@@ -110,11 +111,11 @@ int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines,
     console::end_program(c, console::kStatusFailure);
   };
   const bool text = !line.json || !line.json_file.empty();
-  const int status = text ? run_batch_report(report) : unseen(report);
+  const int status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
   if (!line.json) return status;
   json.status = "not orthogonal";
   json.message = lines.empty() ? "" : lines.front();
-  return write_json(line, json) ? status : console::kStatusFailure;
+  return write_json(line, json) ? status : console::kStatusWriteError;
 }
 
 }  // namespace cli

@@ -87,7 +87,9 @@ std::string_view program_name(Program program) {
   return "oneway";
 }
 
-CommandLine parse_command_line(Program program, const std::vector<std::string>& arguments) {
+namespace {
+
+CommandLine parse_words(Program program, const std::vector<std::string>& arguments) {
   // getopt_long permutes its argument vector: it gets copies it may reorder.
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
@@ -192,6 +194,14 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
   } else if (version) {
     line.action = CommandLine::Action::version;
   }
+  return line;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(Program program, const std::vector<std::string>& arguments) {
+  CommandLine line = parse_words(program, arguments);
+  line.program = program;
   return line;
 }
 

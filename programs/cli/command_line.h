@@ -24,6 +24,7 @@ inline constexpr int kStatusUsage = 2;  // a usage error: nothing was started
 struct CommandLine {
   enum class Action { session, batch, help, version, usage_error };
   Action action = Action::session;
+  Program program = Program::oneway;
   bool accurate = false;               // the exact figures beside the classic ones
   std::string file;                    // batch: the data file, "-" for standard input
   ReadOptions read;                    // batch: its layout and where its data start

@@ -82,7 +82,7 @@ int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn 
   // A session stopped before its report leaves no JSON report.
   if (line.json && record.ending != common::SessionRecord::Ending::none) {
     if (!write_json_report(session_json(program, record), line.json_file)) {
-      return status == 0 ? console::kStatusFailure : status;
+      return status == 0 ? console::kStatusWriteError : status;
     }
   }
   return status;

@@ -1,6 +1,8 @@
 #include "programs/cli/json_report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "console/numeric/number_text.h"
@@ -82,19 +84,24 @@ std::string json_text(const JsonReport& report) {
 
 bool write_json_report(const JsonReport& report, const std::string& path) {
   const std::string text = json_text(report);
+  const auto failed = [&](int error) {
+    const std::string where = path.empty() ? "" : path + ": ";
+    std::fprintf(stderr, "%s: write error: %s%s\n", report.program.c_str(), where.c_str(),
+                 std::strerror(error));
+    return false;
+  };
   if (path.empty()) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    return std::fflush(stdout) == 0 && written;
+    if (!written || std::fflush(stdout) != 0) return failed(errno);
+    return true;
   }
   std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) {
-    std::perror(path.c_str());
-    return false;
-  }
+  if (out == nullptr) return failed(errno);
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) std::perror(path.c_str());
-  return written && closed;
+  const int error = errno;
+  if (std::fclose(out) != 0) return failed(errno);
+  if (!written) return failed(error);
+  return true;
 }
 
 }  // namespace cli

@@ -33,7 +33,8 @@ struct JsonReport {
 std::string json_text(const JsonReport& report);
 
 // Writes the document to `path` ("" for standard output); false when it
-// could not be written (the reason is on standard error).
+// could not be written, with "PROGRAM: write error: [PATH: ]REASON" on
+// standard error.
 bool write_json_report(const JsonReport& report, const std::string& path);
 
 }  // namespace cli

@@ -119,6 +119,13 @@ TEST_F(OnewayFile, JsonOnStandardOutputOrBesideTheReport) {
   EXPECT_EQ(beside.out, text.out);
   std::ifstream in(out);
   EXPECT_EQ(nlohmann::json::parse(in), doc);
+
+  // A JSON file that cannot be written: the report stands, the status says so.
+  const std::string nowhere = directory_ + "/none/figures.json";
+  const Finished unwritten = run_program(ONEWAY_PATH, {data, "--json=" + nowhere});
+  EXPECT_EQ(unwritten.status, 74);
+  EXPECT_EQ(unwritten.out, text.out);
+  EXPECT_EQ(unwritten.err, "oneway: write error: " + nowhere + ": No such file or directory\n");
 }
 
 TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {
