@@ -41,4 +41,11 @@ int run_batch_report(std::string_view program,
   return status;
 }
 
+int run_unseen_report(const std::function<void(console::Console&)>& report) {
+  console::NullDisplay display;
+  NoKeys keys;
+  console::Console c(display, keys);
+  return console::run_program(c, report);
+}
+
 }  // namespace cli

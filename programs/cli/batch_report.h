@@ -17,4 +17,8 @@ namespace cli {
 int run_batch_report(std::string_view program,
                      const std::function<void(console::Console&)>& report);
 
+// Runs `report` on a console whose screen nobody sees; returns the exit
+// status.
+int run_unseen_report(const std::function<void(console::Console&)>& report);
+
 }  // namespace cli

@@ -52,18 +52,6 @@ void accurate_report(console::Console& c, const common::ExactReport& exact, cons
   }
 }
 
-// A run whose screen nobody sees.
-int unseen(const std::function<void(console::Console&)>& report) {
-  console::NullDisplay display;
-  class NoKeys final : public console::Keyboard {
-   public:
-    console::Key next_key() override { return console::Key::end_of_input(); }
-    bool interactive() const override { return false; }
-  } keys;
-  console::Console c(display, keys);
-  return console::run_program(c, report);
-}
-
 bool write_json(const CommandLine& line, const JsonReport& json) {
   return write_json_report(json, line.json_file);
 }
@@ -89,15 +77,18 @@ int finish_batch(const CommandLine& line, const common::ExactReport& exact, cons
   int status = 0;
   if (line.accurate) {
     const auto report = [&](console::Console& c) { accurate_report(c, exact, steps, shown); };
-    status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
+    status =
+        text ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
     if (line.json) {
-      unseen([&](console::Console& c) { classic_report(c, exact, steps, json.figures, classic); });
+      run_unseen_report(
+          [&](console::Console& c) { classic_report(c, exact, steps, json.figures, classic); });
     }
   } else {
     const auto report = [&](console::Console& c) {
       classic_report(c, exact, steps, json.figures, shown);
     };
-    status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
+    status =
+        text ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
   }
   if (!line.json) return status;
   json.status = shown.error ? "error report" : "report";
@@ -111,7 +102,8 @@ int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines,
     console::end_program(c, console::kStatusFailure);
   };
   const bool text = !line.json || !line.json_file.empty();
-  const int status = text ? run_batch_report(program_name(line.program), report) : unseen(report);
+  const int status =
+      text ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
   if (!line.json) return status;
   json.status = "not orthogonal";
   json.message = lines.empty() ? "" : lines.front();

@@ -67,10 +67,6 @@ int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn 
       write_text(stderr, usage_error_line(program, line.error));
       return kStatusUsage;
     case CommandLine::Action::batch:
-      if (batch == nullptr) {
-        write_text(stderr, usage_error_line(program, "unexpected argument '" + line.file + "'"));
-        return kStatusUsage;
-      }
       return batch(line);
     case CommandLine::Action::session:
       break;
