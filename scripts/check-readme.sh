@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every command of the README, in order, in a fresh clone of the
 # committed HEAD, as a new user would type them.
-#   scripts/check-readme.sh [README]        default: README.md
+#   scripts/check-readme.sh [README]          default: README.md
+#   scripts/check-readme.sh --list [README]   only list the commands found
 #
 # The commands are the lines of the README's ```sh blocks (blank lines and
 # comments aside), each run with bash from the clone's top directory, with no
@@ -16,6 +17,11 @@
 # command goes in ```text blocks.
 set -euo pipefail
 source_root="$(cd "$(dirname "$0")/.." && pwd)"
+list_only=0
+if [ "${1:-}" = --list ]; then
+  list_only=1
+  shift
+fi
 readme="${1:-$source_root/README.md}"
 [ -f "$readme" ] || { echo "no such file: $readme" >&2; exit 2; }
 
@@ -48,6 +54,10 @@ records="$(awk '
   END { if (in_block) fault("unterminated ```sh block"); exit bad }
 ' "$readme")"
 [ -n "$records" ] || { echo "$readme: no commands found" >&2; exit 1; }
+if ((list_only)); then
+  awk -F '\t' '{ printf "%-5s %s%s\n", $1, $3, $1 == "run" ? "" : "  (" $2 ")" }' <<<"$records"
+  exit 0
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
