@@ -3,8 +3,10 @@
 # this terminal.
 #   scripts/run.sh              oneway
 #   scripts/run.sh contrasts    or control
-# Needs only the compiler and CMake; uses Ninja when it is there, else
-# Makefiles, on every core either way.  The build shows its progress; the
+# Needs the compiler and CMake; the libraries the programs are built with
+# (GMP and MPFR for the exact figures, Boost.Math, nlohmann-json) are
+# installed through apt-get when they are missing.  Uses Ninja when it is
+# there, else Makefiles, on every core either way.  The build shows its progress; the
 # configuration is logged to build/run/configure.log and shown when it fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,6 +15,19 @@ case "$program" in
   oneway | contrasts | control) ;;
   *) echo "usage: scripts/run.sh [oneway|contrasts|control]" >&2; exit 2 ;;
 esac
+libraries=(libgmp-dev libmpfr-dev libboost-math-dev nlohmann-json3-dev)
+missing=()
+for p in "${libraries[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
 build="$root/build/run"
 generator="Unix Makefiles"
 command -v ninja >/dev/null && generator="Ninja"
