@@ -1,55 +1,30 @@
 #include "programs/cli/batch_run.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "console/model/output.h"
 #include "console/model/program.h"
 #include "console/terminal/terminal.h"
-#include "exact/notice.h"
 #include "programs/cli/batch_report.h"
 #include "programs/cli/version.h"
 
 namespace cli {
 namespace {
 
-// How a report ended: its error report's line, if it had one.
-struct Ending {
-  std::optional<std::string> error;
-};
-
-std::string error_line(const console::ArithmeticError& e) {
-  return std::string(console::failure_message(e.failure)) + " at address " +
-         console::location_code(e.location);
-}
-
-// The classic report with its notice, as the session ends.
-void classic_report(console::Console& c, const common::ExactReport& exact, const BatchSteps& steps,
-                    exact::ReportFigures& figures, Ending& ending) {
-  exact::ReportValues values;
-  try {
-    steps.compute();
-    steps.print(c, values);
-  } catch (const console::ArithmeticError& error) {
-    console::error_report(c, console::failure_message(error.failure), error.location);
-    ending.error = error_line(error);
-  }
-  figures = exact.gather(values.printed());
-  if (figures.notice) exact::print_accuracy_notice(c, figures);
-  if (ending.error) throw console::ProgramEnd{console::kStatusFailure};
-}
-
-// The accurate report: every figure from the exact computation.
-void accurate_report(console::Console& c, const common::ExactReport& exact, const BatchSteps& steps,
-                     Ending& ending) {
-  try {
-    if (exact.stop) exact::fail_here(*exact.stop);
-    exact::ReportValues values(exact.figures);
-    steps.print(c, values);
-  } catch (const console::ArithmeticError& error) {
-    ending.error = error_line(error);
-    throw;
-  }
+// One report through the session's ending (the classic report with its
+// notice, or the accurate one), on standard output or unseen; `record` gets
+// how it ended and its figures.
+int run_report(const CommandLine& line, bool accurate, bool seen, const common::ExactReport& exact,
+               const BatchSteps& steps, common::SessionRecord& record) {
+  const auto report = [&](console::Console& c) {
+    common::RunSettings settings;
+    settings.accurate = accurate;
+    settings.record = &record;
+    const common::ReportSteps session_steps{
+        steps.compute, [&](exact::ReportValues& values) { steps.print(c, values); }};
+    common::finish_run(c, settings, exact, session_steps);
+  };
+  return seen ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
 }
 
 bool write_json(const CommandLine& line, const JsonReport& json) {
@@ -72,27 +47,16 @@ JsonReport json_design(Program program, const FileDesign& design) {
 int finish_batch(const CommandLine& line, const common::ExactReport& exact, const BatchSteps& steps,
                  JsonReport& json) {
   const bool text = !line.json || !line.json_file.empty();
-  Ending shown;    // the report the user gets
-  Ending classic;  // the classic report, for the JSON record
-  int status = 0;
-  if (line.accurate) {
-    const auto report = [&](console::Console& c) { accurate_report(c, exact, steps, shown); };
-    status =
-        text ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
-    if (line.json) {
-      run_unseen_report(
-          [&](console::Console& c) { classic_report(c, exact, steps, json.figures, classic); });
-    }
-  } else {
-    const auto report = [&](console::Console& c) {
-      classic_report(c, exact, steps, json.figures, shown);
-    };
-    status =
-        text ? run_batch_report(program_name(line.program), report) : run_unseen_report(report);
-  }
+  common::SessionRecord shown;  // the report the user gets
+  const int status = run_report(line, line.accurate, text, exact, steps, shown);
   if (!line.json) return status;
-  json.status = shown.error ? "error report" : "report";
-  json.message = shown.error.value_or("");
+  // The JSON report holds the classic figures, also of an accurate run.
+  common::SessionRecord classic;
+  if (line.accurate) run_report(line, false, false, exact, steps, classic);
+  json.figures = line.accurate ? classic.figures : shown.figures;
+  json.status =
+      shown.ending == common::SessionRecord::Ending::error_report ? "error report" : "report";
+  json.message = shown.message;
   return write_json(line, json) ? status : console::kStatusWriteError;
 }
 

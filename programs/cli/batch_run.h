@@ -1,9 +1,9 @@
-// The end of a report from a data file, the same for the three programs:
-// the report (classic with its accuracy notice, or with --accurate every
-// figure from the exact computation) as plain text, and the JSON report on
-// standard output in its place (--json) or in a file besides (--json=FILE).
-// The JSON report always holds the classic figures: in an accurate run, or
-// with no text report, the classic computation runs once more unseen.
+// The end of a report from a data file, the same for the three programs and
+// the same as the session's: the report (classic with its accuracy notice,
+// or with --accurate every figure from the exact computation) as plain
+// text, and the JSON report on standard output in its place (--json) or in
+// a file beside it (--json=FILE).  The JSON report always holds the classic
+// figures: after an accurate report the classic one runs once more, unseen.
 #pragma once
 
 #include <functional>
