@@ -23,4 +23,6 @@ fi
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-ctest --preset "$preset"
+# ctest pads every result line with dots out to the longest test name; each
+# line here is only as long as its own name needs.
+ctest --preset "$preset" | sed -u -E 's/ \.{3,} *(\*\*\*)?/  \1/'
