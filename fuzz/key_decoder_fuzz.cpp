@@ -5,7 +5,7 @@
 // one byte with the number of cuts, two bytes for each cut, then the bytes
 // of the input.  The bytes are decoded whole, cut at the chosen places, and
 // one byte at a time; between reads no pause passes, and after the last read
-// the held bytes are decided (the pause, or the end of a file).  The three
+// the input ends and the held bytes are decided.  The three
 // lists of keys must be equal.  decode_key itself must make progress on
 // every input that is decided at once.
 #include <algorithm>
@@ -39,7 +39,8 @@ std::vector<Key> decoded(const KeyDecoderSettings& settings, std::string_view by
   };
   for (const std::size_t cut : cuts) read(cut);
   read(bytes.size());
-  while (const auto key = decoder.next(false)) keys.push_back(*key);
+  decoder.end_input();
+  while (const auto key = decoder.next()) keys.push_back(*key);
   if (decoder.holding()) {
     std::fprintf(stderr, "bytes still held after the input was decided\n");
     std::abort();

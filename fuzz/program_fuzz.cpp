@@ -1,84 +1,32 @@
 // A whole program run on piped input: oneway, contrasts or control, in the
 // classic or the accurate session (the first byte chooses: the program is
 // its value modulo 3, the accurate session the next bit above), with the
-// rest of the bytes as its standard input and
-// the session written as plain text, the way a run with a file or a pipe on
-// both sides goes.
+// rest of the bytes as its standard input, through run_piped: the keys
+// decoded as a file's bytes are and the session written as plain text, as a
+// run with a file or a pipe on both sides goes.
 //
-// The keys come as a piped run gets them: the bytes are read in pieces of a
-// pipe's read, decoded as the bytes of a file (CR, LF and CR LF are each one
-// Enter), the held bytes decided when the input ends, and a last line
-// without a line end is still typed.  Every run must end in one of the
-// program's endings (the report, an error report or a refusal, the early
-// end), and its session text must be UTF-8 in rows of at most 80 characters.
+// Every run must end in one of the programs' endings (the report, an error
+// report or a refusal, the early end), with a session text of UTF-8 rows of
+// at most 80 characters.  A run that ends early with no Ctrl-C in its input
+// ran out of input, and must name the prompt that waited: a prompt of the
+// session text, ending in its question mark.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/model/console.h"
+#include "console/model/keyboard.h"
 #include "console/model/program.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/text_log.h"
+#include "console/terminal/piped_run.h"
 #include "programs/common/run_settings.h"
 #include "programs/contrasts/contrasts.h"
 #include "programs/control/control.h"
 #include "programs/oneway/oneway.h"
 
 namespace {
-
-using console::Key;
-
-constexpr std::size_t kReadSize = 4096;
-
-class PipedKeyboard final : public console::Keyboard {
- public:
-  explicit PipedKeyboard(std::string_view input) : input_(input) {
-    console::KeyDecoderSettings settings;
-    settings.terminal = false;
-    decoder_.emplace(settings);
-  }
-  Key next_key() override {
-    for (;;) {
-      if (input_.empty()) {
-        if (const auto key = decoder_->next(false)) return *key;
-        if (line_open_) {
-          line_open_ = false;
-          return Key::character(console::kEnter);
-        }
-        return Key::end_of_input();
-      }
-      if (const auto key = decoder_->next(true)) return *key;
-      const std::string_view piece = input_.substr(0, kReadSize);
-      input_.remove_prefix(piece.size());
-      decoder_->feed(piece);
-      line_open_ = piece.back() != '\r' && piece.back() != '\n';
-    }
-  }
-  bool interactive() const override { return false; }
-
- private:
-  std::string_view input_;
-  std::optional<console::KeyDecoder> decoder_;
-  bool line_open_ = false;
-};
-
-// The session's settings for the run under way (a program is a plain
-// function of its console).
-common::RunSettings g_settings;
-
-void oneway_session(console::Console& c) {
-  oneway::run_oneway(c, g_settings);
-}
-void contrasts_session(console::Console& c) {
-  contrasts::run_contrasts(c, g_settings);
-}
-void control_session(console::Console& c) {
-  control::run_control(c, g_settings);
-}
 
 [[noreturn]] void fail(const char* what, const std::string& text) {
   std::fprintf(stderr, "%s\n--- session text ---\n%s\n", what, text.c_str());
@@ -119,24 +67,40 @@ void check_text(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
-  constexpr console::ProgramFn kPrograms[] = {oneway_session, contrasts_session,
-                                                control_session};
-  const console::ProgramFn program = kPrograms[data[0] % 3];
-  g_settings.accurate = (data[0] / 3) % 2 != 0;
+  const int program = data[0] % 3;
+  common::RunSettings settings;
+  settings.accurate = (data[0] / 3) % 2 != 0;
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  std::string text;
-  PipedKeyboard keyboard(input);
-  console::TextLog log([&text](std::string_view rows) { text.append(rows); });
-  console::Console c(log, keyboard);
-  const int status = console::run_program(c, program);
-  if (status != console::kStatusReport && status != console::kStatusFailure &&
-      status != console::kStatusBreak) {
-    fail("an exit status of no ending", text);
+  const console::PipedRun run = console::run_piped(
+      [program, &settings](console::Console& c) {
+        switch (program) {
+          case 0:
+            oneway::run_oneway(c, settings);
+            break;
+          case 1:
+            contrasts::run_contrasts(c, settings);
+            break;
+          default:
+            control::run_control(c, settings);
+            break;
+        }
+      },
+      input);
+
+  if (run.status != console::kStatusReport && run.status != console::kStatusFailure &&
+      run.status != console::kStatusBreak) {
+    fail("an exit status of no ending", run.transcript);
   }
-  for (const std::uint8_t code : c.screen.cells[console::kTextRows]) {
-    if (code != 32) fail("row 25 was written", text);
+  check_text(run.transcript);
+  const bool break_typed = input.find(static_cast<char>(console::kBreak)) != std::string_view::npos;
+  if (run.status == console::kStatusBreak && !break_typed) {
+    if (!run.input_ended_at) fail("an early end that does not say where", run.transcript);
+    const std::string& prompt = *run.input_ended_at;
+    if (prompt.empty() || prompt.back() != '?') fail("the early end names no prompt", run.transcript);
+    if (run.transcript.find(prompt + "\n") == std::string::npos) {
+      fail("the early end names a prompt the session did not show", run.transcript);
+    }
   }
-  check_text(text);
   return 0;
 }
