@@ -20,12 +20,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <cmath>
 
 namespace probability {
 namespace {
@@ -75,8 +74,8 @@ template <class F>
 double piece_integral(F f, double from, double to) {
   const double width = to - from;
   auto mapped = [&](double t) { return f(from + width * t); };
-  const double unit = gauss_kronrod<double, 31>::integrate(mapped, 0.0, 1.0, max_depth,
-                                                           relative_tolerance);
+  const double unit =
+      gauss_kronrod<double, 31>::integrate(mapped, 0.0, 1.0, max_depth, relative_tolerance);
   return width * unit;
 }
 

@@ -12,13 +12,15 @@ namespace cli {
 namespace {
 
 // One report through the session's ending (the classic report with its
-// notice, or the accurate one), on standard output or unseen; `record` gets
-// how it ended and its figures.
-int run_report(const CommandLine& line, bool accurate, bool seen, const common::ExactReport& exact,
-               const BatchSteps& steps, common::SessionRecord& record) {
+// notice, or the accurate one, and the probabilities when asked for), on
+// standard output or unseen; `record` gets how it ended and its figures.
+int run_report(const CommandLine& line, bool accurate, bool seen, bool p_values,
+               const common::ExactReport& exact, const BatchSteps& steps,
+               common::SessionRecord& record) {
   const auto report = [&](console::Console& c) {
     common::RunSettings settings;
     settings.accurate = accurate;
+    settings.p_values = p_values;
     settings.record = &record;
     const common::ReportSteps session_steps{
         steps.compute, [&](exact::ReportValues& values) { steps.print(c, values); }};
@@ -48,12 +50,13 @@ int finish_batch(const CommandLine& line, const common::ExactReport& exact, cons
                  JsonReport& json) {
   const bool text = !line.json || !line.json_file.empty();
   common::SessionRecord shown;  // the report the user gets
-  const int status = run_report(line, line.accurate, text, exact, steps, shown);
+  const int status = run_report(line, line.accurate, text, line.p_values, exact, steps, shown);
   if (!line.json) return status;
   // The JSON report holds the classic figures, also of an accurate run.
   common::SessionRecord classic;
-  if (line.accurate) run_report(line, false, false, exact, steps, classic);
+  if (line.accurate) run_report(line, false, false, false, exact, steps, classic);
   json.figures = line.accurate ? classic.figures : shown.figures;
+  json.probabilities = shown.probabilities;
   json.status =
       shown.ending == common::SessionRecord::Ending::error_report ? "error report" : "report";
   json.message = shown.message;

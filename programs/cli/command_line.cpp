@@ -23,6 +23,7 @@ enum OptionCode : int {
   kOptionJson,
   kOptionContrast,
   kOptionControl,
+  kOptionPValues,
 };
 
 struct OptionTable {
@@ -34,6 +35,7 @@ OptionTable options_of(Program program) {
   table.options.push_back({"help", no_argument, nullptr, kOptionHelp});
   table.options.push_back({"version", no_argument, nullptr, kOptionVersion});
   table.options.push_back({"accurate", no_argument, nullptr, kOptionAccurate});
+  table.options.push_back({"p-values", no_argument, nullptr, kOptionPValues});
   table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
   table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
   table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
@@ -121,6 +123,9 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
         break;
       case kOptionAccurate:
         line.accurate = true;
+        break;
+      case kOptionPValues:
+        line.p_values = true;
         break;
       case kOptionLayout:
         if (std::strcmp(optarg, "long") == 0) {
@@ -242,6 +247,8 @@ std::string usage_text(Program program) {
   }
   text +=
       "  --accurate         every figure from the exact computation\n"
+      "  --p-values         below the report, the upper-tail probability of each\n"
+      "                     test from the exact figures (no decision is printed)\n"
       "  --layout=LAYOUT    the file's layout, long or wide (found by itself when\n"
       "                     not given: two fields per line are long)\n"
       "  --data-start=LINE  the line where the data start; the lines above are\n"

@@ -26,6 +26,7 @@ struct CommandLine {
   Action action = Action::session;
   Program program = Program::oneway;
   bool accurate = false;               // the exact figures beside the classic ones
+  bool p_values = false;               // the probabilities of the tests below the report
   std::string file;                    // batch: the data file, "-" for standard input
   ReadOptions read;                    // batch: its layout and where its data start
   std::vector<std::string> contrasts;  // contrasts: each --contrast's coefficients, as given

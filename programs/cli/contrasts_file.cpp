@@ -10,6 +10,7 @@
 #include "exact/accuracy.h"
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
+#include "probability/report_probabilities.h"
 #include "programs/cli/batch_run.h"
 #include "programs/cli/file_design.h"
 #include "programs/contrasts/contrast_set.h"
@@ -107,7 +108,8 @@ int run_contrasts_file(const CommandLine& line) {
   const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
                                          [&](const std::vector<exact::PrintedFigure>& printed) {
                                            return exact::gather(figures, printed);
-                                         }};
+                                         },
+                                         probability::equal_count(exact_design)};
   const auto results = std::make_unique<stats::OnewayStats>();
   const auto contrast = std::make_unique<contrasts::ContrastStats>();
   const BatchSteps steps{

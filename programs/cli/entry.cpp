@@ -52,6 +52,7 @@ JsonReport session_json(Program program, const common::SessionRecord& record) {
 common::RunSettings run_settings(const CommandLine& line) {
   common::RunSettings settings;
   settings.accurate = line.accurate;
+  settings.p_values = line.p_values;
   return settings;
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "console/model/cp437.h"
 #include "console/numeric/number_text.h"
+#include "probability/probability_text.h"
 
 namespace cli {
 namespace {
@@ -43,6 +45,49 @@ ordered_json count_json(double n) {
   return n;
 }
 
+// The probability of a test beside its statistic: the event, the
+// probability as the nearest double (null where none can be given) and as
+// printed, and whether it is a bound.
+ordered_json p_value_json(const probability::TestProbability& test) {
+  ordered_json j;
+  j["event"] = console::cp437_to_utf8(test.event);
+  if (test.p) {
+    j["value"] = *test.p;
+    std::string text = probability::probability_text(*test.p);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    j["text"] = text;
+  } else {
+    j["value"] = nullptr;
+    j["text"] = console::cp437_to_utf8(test.note);
+  }
+  j["bound"] = test.bound;
+  return j;
+}
+
+void add_p_values(ordered_json& figures, const std::vector<probability::TestProbability>& tests) {
+  using probability::Statistic;
+  for (const probability::TestProbability& test : tests) {
+    const auto index = static_cast<std::size_t>(test.index);
+    switch (test.statistic) {
+      case Statistic::f:
+        figures["f"]["p_value"] = p_value_json(test);
+        break;
+      case Statistic::contrast_f:
+        figures["contrast_rows"][index]["f"]["p_value"] = p_value_json(test);
+        break;
+      case Statistic::g:
+        figures["g"]["p_value"] = p_value_json(test);
+        break;
+      case Statistic::b:
+        figures["b"]["p_value"] = p_value_json(test);
+        break;
+      case Statistic::d:
+        figures["comparisons"][index]["d"]["p_value"] = p_value_json(test);
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 std::string json_text(const JsonReport& report) {
@@ -77,6 +122,7 @@ std::string json_text(const JsonReport& report) {
       figures["comparisons"].push_back({{"label", c.label}, {"d", figure_json(c.d)}});
     }
   }
+  if (report.probabilities) add_p_values(figures, *report.probabilities);
   doc["figures"] = figures;
   // Labels are the file's bytes: what is not UTF-8 is replaced, not refused.
   return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";

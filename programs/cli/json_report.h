@@ -3,10 +3,12 @@
 // names (the README describes the schema).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exact/report_figures.h"
+#include "probability/report_probabilities.h"
 
 namespace cli {
 
@@ -27,6 +29,9 @@ struct JsonReport {
   std::vector<std::vector<double>> contrasts;
   std::string control;  // control: the label of the control group
   exact::ReportFigures figures;
+  // --p-values: the probability of each test, written into its statistic's
+  // figure as the member "p_value".
+  std::optional<std::vector<probability::TestProbability>> probabilities;
 };
 
 // The document, with a line end.

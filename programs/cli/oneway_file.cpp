@@ -5,6 +5,7 @@
 
 #include "exact/accuracy.h"
 #include "exact/oneway_exact.h"
+#include "probability/report_probabilities.h"
 #include "programs/cli/batch_run.h"
 #include "programs/cli/file_design.h"
 #include "programs/cli/version.h"
@@ -27,7 +28,8 @@ int run_oneway_file(const CommandLine& line) {
   const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
                                          [&](const std::vector<exact::PrintedFigure>& printed) {
                                            return exact::gather(figures, printed);
-                                         }};
+                                         },
+                                         probability::equal_count(design.exact_design())};
   stats::OnewayStats results;
   const BatchSteps steps{[&] { stats::compute_oneway(design, results); },
                          [&](console::Console& c, exact::ReportValues& values) {

@@ -4,8 +4,20 @@
 
 #include "console/model/program.h"
 #include "exact/notice.h"
+#include "probability/probability_block.h"
 
 namespace common {
+namespace {
+
+// The block of probabilities from the exact figures, when it is asked for.
+void print_p_values(console::Console& c, const RunSettings& settings, const ExactReport& exact,
+                    const exact::ReportFigures& figures) {
+  if (!settings.p_values) return;
+  probability::print_probabilities(c,
+                                   probability::report_probabilities(figures, exact.equal_count));
+}
+
+}  // namespace
 
 void finish_run(console::Console& c, const RunSettings& settings, const ExactReport& exact,
                 const ReportSteps& steps) {
@@ -17,6 +29,7 @@ void finish_run(console::Console& c, const RunSettings& settings, const ExactRep
       if (exact.stop) exact::fail_here(*exact.stop);
       exact::ReportValues values(exact.figures);
       steps.print(values);
+      print_p_values(c, settings, exact, exact.gather(values.printed()));
     } catch (const console::ArithmeticError& error) {
       if (record) {
         record->ending = SessionRecord::Ending::error_report;
@@ -50,6 +63,7 @@ void finish_run(console::Console& c, const RunSettings& settings, const ExactRep
   // Right below the report: with the report's 19 rows, a notice of three
   // lines still leaves the whole screen in view.
   if (figures.notice) exact::print_accuracy_notice(c, figures);
+  print_p_values(c, settings, exact, figures);
   if (failed) throw console::ProgramEnd{console::kStatusFailure};
   console::end_program(c);
 }

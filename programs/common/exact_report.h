@@ -4,7 +4,7 @@
 // report or a partial report the exact computation would not have made);
 // or, in an accurate run, the same report with every figure from the exact
 // computation, which stops where that computation fails, as the classic one
-// would.
+// would.  With p_values, the probabilities of the tests follow.
 #pragma once
 
 #include <functional>
@@ -20,10 +20,13 @@
 namespace common {
 
 struct ExactReport {
-  std::optional<console::Failure> stop;  // the exact computation ends before the report
+  std::optional<console::Failure> stop;    // the exact computation ends before the report
   std::vector<exact::KeyedValue> figures;  // the exact figures in print order
   // The report's figures from the classic ones printed.
   std::function<exact::ReportFigures(const std::vector<exact::PrintedFigure>&)> gather;
+  // oneway and contrasts: the number of observations of every treatment
+  // when they all have the same, for the probability bound of Cochran's g.
+  std::optional<double> equal_count = std::nullopt;
 };
 
 struct ReportSteps {

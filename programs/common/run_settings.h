@@ -27,6 +27,9 @@ struct RunSettings {
   bool accurate = false;
   // Filled as the session goes, when given.
   SessionRecord* record = nullptr;
+  // Below the report (and its accuracy notice) the upper-tail probability
+  // of each test, from the exact figures.
+  bool p_values = false;
 };
 
 }  // namespace common

@@ -18,6 +18,7 @@
 #include "console/numeric/table_slot.h"
 #include "exact/accuracy.h"
 #include "exact/oneway_exact.h"
+#include "probability/report_probabilities.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
@@ -139,7 +140,8 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
                                          [&](const std::vector<exact::PrintedFigure>& printed) {
                                            return exact::gather(figures, printed);
-                                         }};
+                                         },
+                                         probability::equal_count(design)};
   const common::ReportSteps steps{
       [&] {
         stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {

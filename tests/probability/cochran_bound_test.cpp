@@ -21,16 +21,16 @@ void expect_level_within_rounding(const CriticalValue& c, double level) {
 
 TEST(CochranBound, FivePercentCriticalValues) {
   const CriticalValue table[] = {
-      {2, 2, 0.9985}, {3, 2, 0.9669}, {4, 2, 0.9065}, {2, 3, 0.9750}, {3, 3, 0.8709},
-      {4, 3, 0.7679}, {5, 3, 0.6838}, {6, 3, 0.6161}, {7, 3, 0.5612}, {8, 3, 0.5157},
-      {9, 3, 0.4775}, {10, 3, 0.4450},
+      {2, 2, 0.9985}, {3, 2, 0.9669}, {4, 2, 0.9065}, {2, 3, 0.9750},
+      {3, 3, 0.8709}, {4, 3, 0.7679}, {5, 3, 0.6838}, {6, 3, 0.6161},
+      {7, 3, 0.5612}, {8, 3, 0.5157}, {9, 3, 0.4775}, {10, 3, 0.4450},
   };
   for (const CriticalValue& c : table) expect_level_within_rounding(c, 0.05);
 }
 
 TEST(CochranBound, OnePercentCriticalValues) {
   const CriticalValue table[] = {
-      {2, 3, 0.9950}, {3, 3, 0.9423}, {4, 3, 0.8643}, {5, 3, 0.7885}, {6, 3, 0.7218},
+      {2, 3, 0.9950}, {3, 3, 0.9423}, {4, 3, 0.8643}, {5, 3, 0.7885},  {6, 3, 0.7218},
       {7, 3, 0.6644}, {8, 3, 0.6152}, {9, 3, 0.5727}, {10, 3, 0.5358},
   };
   for (const CriticalValue& c : table) expect_level_within_rounding(c, 0.01);

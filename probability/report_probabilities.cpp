@@ -1,0 +1,130 @@
+#include "probability/report_probabilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/model/glyphs.h"
+#include "console/numeric/number_text.h"
+#include "probability/cochran_bound.h"
+#include "probability/dunnett.h"
+#include "probability/upper_tail.h"
+
+namespace probability {
+namespace {
+
+const exact::Figure* named(const exact::ReportFigures& figures, const std::string& name) {
+  const auto found = std::find_if(figures.figures.begin(), figures.figures.end(),
+                                  [&](const exact::Figure& f) { return f.name == name; });
+  return found == figures.figures.end() ? nullptr : &*found;
+}
+
+// The exact value of a figure that has one.
+std::optional<double> exact_of(const exact::Figure* figure) {
+  if (figure == nullptr || !figure->exact_defined || !std::isfinite(figure->exact)) {
+    return std::nullopt;
+  }
+  return figure->exact;
+}
+
+// Degrees of freedom a distribution accepts.
+std::optional<double> degrees_of(const exact::Figure* figure) {
+  const std::optional<double> df = exact_of(figure);
+  if (!df || *df <= 0) return std::nullopt;
+  return df;
+}
+
+// A number as the report prints it, without its sign blank.
+std::string plain_text(double x) {
+  std::string text = console::number_text(console::Real::from_double(x));
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+// The exact statistic as the accurate report would print it.
+std::string value_text(const exact::Figure& figure) {
+  if (figure.exact_real) return console::number_text(*figure.exact_real);
+  return " " + figure.exact_text;  // beyond the largest Real
+}
+
+TestProbability test_of(Statistic statistic, int index, const exact::Figure& figure) {
+  TestProbability test{statistic, index,        figure.label, value_text(figure),
+                       "",        std::nullopt, false,        ""};
+  return test;
+}
+
+}  // namespace
+
+std::optional<double> equal_count(const exact::OnewayDesign& design) {
+  if (design.treatments.empty()) return std::nullopt;
+  const mpq_class& first = design.treatments.front().n;
+  for (const exact::Treatment& t : design.treatments) {
+    if (t.n != first) return std::nullopt;
+  }
+  return first.get_d();
+}
+
+std::vector<TestProbability> report_probabilities(const exact::ReportFigures& figures,
+                                                  std::optional<double> equal_count) {
+  std::vector<TestProbability> tests;
+  const std::optional<double> df_treatments = degrees_of(named(figures, "df_treatments"));
+  const std::optional<double> df_error = degrees_of(named(figures, "df_error"));
+
+  const exact::Figure* f = named(figures, "f");
+  if (const std::optional<double> value = exact_of(f); value && df_treatments && df_error) {
+    TestProbability test = test_of(Statistic::f, 0, *f);
+    test.event = "P(F(" + plain_text(*df_treatments) + ", " + plain_text(*df_error) + ") > f)";
+    test.p = f_upper_tail(*value, *df_treatments, *df_error);
+    tests.push_back(test);
+  }
+
+  for (std::size_t j = 0; j < figures.contrast_rows.size(); ++j) {
+    const exact::Figure& contrast_f = figures.contrast_rows[j].f;
+    const std::optional<double> value = exact_of(&contrast_f);
+    if (!value || !df_error) continue;
+    TestProbability test = test_of(Statistic::contrast_f, static_cast<int>(j), contrast_f);
+    test.event = "P(F(1, " + plain_text(*df_error) + ") > f)";
+    test.p = f_upper_tail(*value, 1, *df_error);
+    tests.push_back(test);
+  }
+
+  const exact::Figure* g = named(figures, "g");
+  if (const std::optional<double> value = exact_of(g); value && df_treatments) {
+    TestProbability test = test_of(Statistic::g, 0, *g);
+    test.event = "P(G > g)";
+    test.bound = true;
+    const double k = *df_treatments + 1;
+    if (equal_count && *equal_count > 1) {
+      test.p = cochran_bound(*value, k, *equal_count);
+      test.note = "(a bound)";
+    } else {
+      test.note = "no bound: the sample sizes differ";
+    }
+    tests.push_back(test);
+  }
+
+  const exact::Figure* b = named(figures, "b");
+  if (const std::optional<double> value = exact_of(b); value && df_treatments) {
+    TestProbability test = test_of(Statistic::b, 0, *b);
+    test.event = "P(chi-square(" + plain_text(*df_treatments) + ") > b)";
+    test.p = chi_square_upper_tail(*value, *df_treatments);
+    tests.push_back(test);
+  }
+
+  const double treatments = static_cast<double>(figures.comparisons.size());
+  for (std::size_t i = 0; i < figures.comparisons.size(); ++i) {
+    const exact::Figure& d = figures.comparisons[i].d;
+    const std::optional<double> value = exact_of(&d);
+    if (!value || !df_error) continue;
+    TestProbability test = test_of(Statistic::d, static_cast<int>(i), d);
+    const std::string bar(1, static_cast<char>(console::glyphs::bar));
+    test.event = "P(max" + bar + "T" + bar + " > d)";
+    test.p = dunnett_two_sided(*value, treatments, *df_error);
+    test.note = "(" + plain_text(treatments) +
+                (treatments == 1 ? " treatment, " : " treatments, ") + plain_text(*df_error) +
+                " df)";
+    tests.push_back(test);
+  }
+  return tests;
+}
+
+}  // namespace probability
