@@ -50,10 +50,7 @@ std::vector<std::string> probability_lines(const std::vector<TestProbability>& t
 }
 
 void print_probabilities(console::Console& c, const std::vector<TestProbability>& tests) {
-  const std::vector<std::string> lines = probability_lines(tests);
-  if (lines.empty()) return;
-  console::print_line(c, "");
-  for (const std::string& line : lines) console::print_line(c, line);
+  for (const std::string& line : probability_lines(tests)) console::print_line(c, line);
 }
 
 }  // namespace probability

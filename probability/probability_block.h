@@ -22,8 +22,8 @@ inline constexpr const char* kProbabilitiesHeading = "Probabilities (upper tail)
 // The heading and a line per test, in code page 437; none without a test.
 std::vector<std::string> probability_lines(const std::vector<TestProbability>& tests);
 
-// A blank line, then probability_lines(), each with print_line; nothing
-// without a test.
+// probability_lines(), each with print_line, right below the report as the
+// accuracy notice is.
 void print_probabilities(console::Console& c, const std::vector<TestProbability>& tests);
 
 }  // namespace probability
