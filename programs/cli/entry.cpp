@@ -44,6 +44,7 @@ JsonReport session_json(Program program, const common::SessionRecord& record) {
   }
   json.message = record.message;
   json.figures = record.figures;
+  json.probabilities = record.probabilities;
   return json;
 }
 

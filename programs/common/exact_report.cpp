@@ -13,8 +13,10 @@ namespace {
 void print_p_values(console::Console& c, const RunSettings& settings, const ExactReport& exact,
                     const exact::ReportFigures& figures) {
   if (!settings.p_values) return;
-  probability::print_probabilities(c,
-                                   probability::report_probabilities(figures, exact.equal_count));
+  const std::vector<probability::TestProbability> tests =
+      probability::report_probabilities(figures, exact.equal_count);
+  if (settings.record) settings.record->probabilities = tests;
+  probability::print_probabilities(c, tests);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // arguments: the classic session with its single-precision figures.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exact/report_figures.h"
+#include "probability/report_probabilities.h"
 
 namespace common {
 
@@ -19,6 +21,8 @@ struct SessionRecord {
   Ending ending = Ending::none;                // none: stopped before the report
   std::string message;                         // the error report's line, or the halt's
   exact::ReportFigures figures;
+  // With p_values: the probabilities of the block below the report.
+  std::optional<std::vector<probability::TestProbability>> probabilities;
 };
 
 struct RunSettings {

@@ -215,7 +215,8 @@ TEST_F(PValues, JsonHoldsEachProbabilityBesideItsStatistic) {
   EXPECT_EQ(plain.out.find("p_value"), std::string::npos);
 }
 
-// The session typed at the prompts ends with the same block.
+// The session typed at the prompts ends with the same block, and its JSON
+// report holds the probabilities too.
 TEST_F(PValues, SessionPrintsTheBlockAfterTheReport) {
   std::string keys = "3\n";
   const char* groups[] = {"4.17 5.58 5.18 6.11 4.50 4.61 5.17 4.53 5.33 5.14",
@@ -227,13 +228,20 @@ TEST_F(PValues, SessionPrintsTheBlockAfterTheReport) {
     keys += '\n';
   }
   const Finished plain = run_program(ONEWAY_PATH, {}, keys);
-  const Finished run = run_program(ONEWAY_PATH, {"--p-values"}, keys);
+  const std::string json = directory_ + "/session.json";
+  files_.push_back(json);
+  const Finished run = run_program(ONEWAY_PATH, {"--p-values", "--json=" + json}, keys);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             plain.out + block_text({"Probabilities (upper tail)",
                                     "Treatments f = 4.846088 P(F(2, 27) > f) = 1.590996E-02",
                                     "g = .5403394            P(G > g) <= .1758623 (a bound)",
                                     "b = 2.878574            P(chi-square(2) > b) = .2370968"}));
+  std::ifstream in(json);
+  const nlohmann::json figures = nlohmann::json::parse(in)["figures"];
+  EXPECT_NEAR(figures["f"]["p_value"]["value"].get<double>(), 0.015909958325622937, 1e-12);
+  EXPECT_NEAR(figures["g"]["p_value"]["value"].get<double>(), 0.1758622763874651, 1e-12);
+  EXPECT_NEAR(figures["b"]["p_value"]["value"].get<double>(), 0.23709677363455817, 1e-12);
 }
 
 }  // namespace
