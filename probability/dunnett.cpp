@@ -46,8 +46,11 @@ constexpr double relative_tolerance = 1e-10;
 
 // P(max |Z(i)| > c) for the k equicorrelated standard normals.
 double normal_form(double c, double k) {
-  const boost::math::normal standard;
   const double half_width = std::sqrt(2.0) * c;
+  // The integrand below never exceeds 2 k exp(-(half_width / 2)^2): beyond
+  // 40 that is no double.
+  if (half_width / 2 > 40) return 0;
+  const boost::math::normal standard;
   auto integrand = [&](double x) {
     const double above = cdf(complement(standard, x + half_width));
     const double below = cdf(standard, x - half_width);
@@ -62,8 +65,10 @@ double normal_form(double c, double k) {
   // beyond 10 is below 1e-22.
   const double start = std::max(0.0, half_width / 2 - 8);
   const double end = half_width / 2 + 10;
+  const int panels = static_cast<int>(std::ceil((end - start) / panel_width));
   double total = 0;
-  for (double from = start; from < end; from += panel_width) {
+  for (int panel = 0; panel < panels; ++panel) {
+    const double from = start + panel * panel_width;
     total += gauss<double, 10>::integrate(integrand, from, from + panel_width);
   }
   return 2 * total;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "console/model/glyphs.h"
 #include "console/numeric/number_text.h"
@@ -52,6 +53,22 @@ TestProbability test_of(Statistic statistic, int index, const exact::Figure& fig
   return test;
 }
 
+// A probability from Boost.Math, which throws when it refuses its arguments
+// or its series fail to converge: that test then has no probability and
+// says so, and the report goes on.
+template <class F>
+void compute(TestProbability& test, F probability) {
+  try {
+    const double p = probability();
+    if (!std::isnan(p)) {
+      test.p = p;
+      return;
+    }
+  } catch (const std::exception&) {
+  }
+  test.note = "could not be computed";
+}
+
 }  // namespace
 
 std::optional<double> equal_count(const exact::OnewayDesign& design) {
@@ -73,7 +90,7 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
   if (const std::optional<double> value = exact_of(f); value && df_treatments && df_error) {
     TestProbability test = test_of(Statistic::f, 0, *f);
     test.event = "P(F(" + plain_text(*df_treatments) + ", " + plain_text(*df_error) + ") > f)";
-    test.p = f_upper_tail(*value, *df_treatments, *df_error);
+    compute(test, [&] { return f_upper_tail(*value, *df_treatments, *df_error); });
     tests.push_back(test);
   }
 
@@ -83,7 +100,7 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
     if (!value || !df_error) continue;
     TestProbability test = test_of(Statistic::contrast_f, static_cast<int>(j), contrast_f);
     test.event = "P(F(1, " + plain_text(*df_error) + ") > f)";
-    test.p = f_upper_tail(*value, 1, *df_error);
+    compute(test, [&] { return f_upper_tail(*value, 1, *df_error); });
     tests.push_back(test);
   }
 
@@ -94,8 +111,8 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
     test.bound = true;
     const double k = *df_treatments + 1;
     if (equal_count && *equal_count > 1) {
-      test.p = cochran_bound(*value, k, *equal_count);
       test.note = "(a bound)";
+      compute(test, [&] { return cochran_bound(*value, k, *equal_count); });
     } else {
       test.note = "no bound: the sample sizes differ";
     }
@@ -106,7 +123,7 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
   if (const std::optional<double> value = exact_of(b); value && df_treatments) {
     TestProbability test = test_of(Statistic::b, 0, *b);
     test.event = "P(chi-square(" + plain_text(*df_treatments) + ") > b)";
-    test.p = chi_square_upper_tail(*value, *df_treatments);
+    compute(test, [&] { return chi_square_upper_tail(*value, *df_treatments); });
     tests.push_back(test);
   }
 
@@ -118,10 +135,10 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
     TestProbability test = test_of(Statistic::d, static_cast<int>(i), d);
     const std::string bar(1, static_cast<char>(console::glyphs::bar));
     test.event = "P(max" + bar + "T" + bar + " > d)";
-    test.p = dunnett_two_sided(*value, treatments, *df_error);
     test.note = "(" + plain_text(treatments) +
                 (treatments == 1 ? " treatment, " : " treatments, ") + plain_text(*df_error) +
                 " df)";
+    compute(test, [&] { return dunnett_two_sided(*value, treatments, *df_error); });
     tests.push_back(test);
   }
   return tests;

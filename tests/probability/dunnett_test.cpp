@@ -105,6 +105,10 @@ TEST(Dunnett, EdgesOfTheRange) {
   EXPECT_EQ(probability::dunnett_two_sided(0, 3, 12), 1);
   EXPECT_NEAR(probability::dunnett_two_sided(1e-9, 3, 12), 1, 1e-9);
   EXPECT_LT(probability::dunnett_two_sided(40, 3, infinite), 1e-300);
+  // Far beyond any double: no integration over a window that a double
+  // cannot step through.
+  EXPECT_EQ(probability::dunnett_two_sided(1e18, 3, infinite), 0);
+  EXPECT_EQ(probability::dunnett_two_sided(1e18, 3, 12), 0);
   // More treatments, more chances for one of them to stand out.
   EXPECT_LT(probability::dunnett_two_sided(2.8, 3, 15), probability::dunnett_two_sided(2.8, 4, 15));
 }
