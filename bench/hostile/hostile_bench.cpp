@@ -2,13 +2,16 @@
 // pipes, fed input no person would type.  For each kind of input the time
 // per MB of input and the peak resident memory are printed, with the ending
 // the run reached; each must end clearly (every line refused at the prompt,
-// the error report of a clear halt, or the early end of the input), and the
+// the error report of a clear halt, or the early end of the input with its
+// line on standard error), and the
 // benchmark says so and exits 1 when one does not.  The figures are printed,
 // never checked: the cost must stay linear in the input.
 //
 // Run (after building the target):
 //   cmake --build build/<dir> --target bench_hostile
-//   build/<dir>/bench/hostile/bench_hostile
+//   build/<dir>/bench/hostile/bench_hostile [ONEWAY]
+// ONEWAY, when given, is another oneway binary to measure (of another build
+// or version), in place of the one built beside the benchmark.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -103,6 +106,8 @@ void write_input(int fd, const Input& input) {
 
 // Runs oneway with the input written into its standard input by a writer
 // process, standard output and standard error read here as they come.
+const char* g_oneway = ONEWAY_PATH;
+
 Run piped_run(const Input& input) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) die("pipe");
@@ -114,7 +119,7 @@ Run piped_run(const Input& input) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    execl(ONEWAY_PATH, ONEWAY_PATH, static_cast<char*>(nullptr));
+    execl(g_oneway, g_oneway, static_cast<char*>(nullptr));
     _exit(127);
   }
   const pid_t writer = fork();
@@ -176,7 +181,11 @@ struct Ending {
   const char* last_words;  // in the last rows of the session text
   std::size_t refusals;    // "?Redo from start" lines, exactly
   std::size_t overflows;   // of them after "Overflow"
+  const char* errors;      // standard error, exactly
 };
+
+// The line of an early end: the input ran out at the count of treatments.
+constexpr const char* kEndedAtK = "oneway: input ended at \"Enter number of treatments - k?\"\n";
 
 struct Case {
   const char* name;
@@ -194,15 +203,19 @@ bool report(const Case& c) {
   const double mib = static_cast<double>(c.input.bytes()) / kMiB;
   const bool ended_clearly = r.status == c.ending.status &&
                              r.tail.find(c.ending.last_words) != std::string::npos &&
-                             r.refusals == c.ending.refusals && r.overflows == c.ending.overflows;
+                             r.refusals == c.ending.refusals && r.overflows == c.ending.overflows &&
+                             r.errors == c.ending.errors;
   std::printf("%-28s %8.2f MiB %7.2f s %8.3f s/MiB  peak %5ld KiB (%.1f MiB)\n", c.name, mib,
               r.seconds, r.seconds / mib, r.max_rss_kib, r.max_rss_kib / 1024.0);
   std::printf("  ending: status %d, %zu refusals (%zu of them Overflow), \"%s\" at the end%s%s\n",
               r.status, r.refusals, r.overflows, c.ending.last_words,
               r.errors.empty() ? "" : ", standard error: ", first_line(r.errors).c_str());
   if (!ended_clearly) {
-    std::printf("  NOT THE EXPECTED ENDING: want status %d, %zu refusals (%zu Overflow), \"%s\"\n",
-                c.ending.status, c.ending.refusals, c.ending.overflows, c.ending.last_words);
+    std::printf(
+        "  NOT THE EXPECTED ENDING: want status %d, %zu refusals (%zu Overflow), \"%s\", "
+        "standard error \"%s\"\n",
+        c.ending.status, c.ending.refusals, c.ending.overflows, c.ending.last_words,
+        first_line(c.ending.errors).c_str());
     std::printf("  last rows:\n%s\n", r.tail.substr(r.tail.size() > 400 ? r.tail.size() - 400 : 0).c_str());
   }
   return ended_clearly;
@@ -210,7 +223,8 @@ bool report(const Case& c) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) g_oneway = argv[1];
   constexpr std::size_t kGarbageLines = 1000000;
   constexpr std::size_t kTenMiB = 10 * 1024 * 1024;
   constexpr std::size_t kLongLine = 100 * 1000 * 1000;
@@ -225,17 +239,18 @@ int main() {
   static const std::string kNumber = std::string(kDigits, '9') + "\n";
 
   const Case cases[] = {
-      {"garbage lines (10^6)", {"x1,2;?\n", kGarbageLines}, {130, "*Break*", kGarbageLines, 0}},
+      {"garbage lines (10^6)", {"x1,2;?\n", kGarbageLines}, {130, "*Break*", kGarbageLines, 0, kEndedAtK}},
       // Every NUL is refused as a key: the one line is empty, the number 0,
       // and k = 0 halts with the error report.
       {"NUL bytes (10 MiB, one line)", {std::string_view("\0", 1), kTenMiB},
-       {1, "Division by zero at address", 0, 0}},
+       {1, "Division by zero at address", 0, 0, ""}},
       {"invalid UTF-8 (10 MiB)", {kInvalidUtf8, kInvalidLines},
-       {130, "*Break*", kInvalidLines, 0}},
-      {"one 100 MB line, no line end", {"7", kLongLine}, {130, "*Break*", 1, 1}},
-      {"a 100000-digit number", {kNumber, 1}, {130, "*Break*", 1, 1}},
+       {130, "*Break*", kInvalidLines, 0, kEndedAtK}},
+      {"one 100 MB line, no line end", {"7", kLongLine}, {130, "*Break*", 1, 1, kEndedAtK}},
+      {"a 100000-digit number", {kNumber, 1}, {130, "*Break*", 1, 1, kEndedAtK}},
   };
-  std::printf("hostile piped input to oneway: time per MiB of input, peak resident memory\n");
+  std::printf("hostile piped input to %s: time per MiB of input, peak resident memory\n",
+              g_oneway);
   bool all_clear = true;
   for (const Case& c : cases) all_clear = report(c) && all_clear;
   return all_clear ? 0 : 1;
