@@ -15,6 +15,8 @@
 #include "console/numeric/number_parse.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +77,7 @@ std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& 
                                               std::int64_t scale) {
   std::uint64_t m = 0;
   for (const char c : digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
-  int length = 0;
-  while (length < 64 && (m >> length) != 0) ++length;
+  const int length = std::bit_width(m);
   if (scale >= 0) {
     for (std::int64_t i = 0; i < scale; ++i) {
       if (m > UINT64_MAX / 10) return std::nullopt;
@@ -89,8 +90,13 @@ std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& 
   const int upper = j * 3322 / 1000 + 1;
   const int shift = std::max(0, 27 + upper - length);
   if (shift < j || length + shift - j > 64) return std::nullopt;
-  std::uint64_t five = 1;
-  for (int i = 0; i < j; ++i) five *= 5;
+  static constexpr auto kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+    return p;
+  }();
+  const std::uint64_t five = kPowersOfFive[static_cast<std::size_t>(j)];
   const std::uint64_t scaled = m << (shift - j);
   const std::uint64_t quotient = scaled / five;
   const bool remainder = scaled % five != 0;

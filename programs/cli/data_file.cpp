@@ -122,29 +122,34 @@ std::string count_text(std::size_t n, const char* what) {
 }
 
 // Treatments by label, numbered in the order they first appear.  Values
-// of one treatment mostly come one after another: the last label is looked
-// at first.
+// mostly come treatment after treatment, or round the treatments in turn:
+// the last label and the one after it are looked at first.
 class Treatments {
  public:
   explicit Treatments(DesignSink& sink) : sink_(sink) {}
 
   std::size_t index_of(std::string_view label) {
-    if (last_ != index_.end() && last_->first == label) return last_->second;
+    if (!labels_.empty()) {
+      if (labels_[last_] == label) return last_;
+      const std::size_t next = last_ + 1 == labels_.size() ? 0 : last_ + 1;
+      if (labels_[next] == label) return last_ = next;
+    }
     auto found = index_.find(std::string(label));
     if (found == index_.end()) {
-      found = index_.emplace(std::string(label), index_.size()).first;
+      found = index_.emplace(std::string(label), labels_.size()).first;
+      labels_.push_back(found->first);
       sink_.treatment(found->first);
     }
-    last_ = found;
-    return found->second;
+    return last_ = found->second;
   }
   bool has(const std::string& label) const { return index_.count(label) != 0; }
-  std::size_t size() const { return index_.size(); }
+  std::size_t size() const { return labels_.size(); }
 
  private:
   DesignSink& sink_;
   std::unordered_map<std::string, std::size_t> index_;
-  std::unordered_map<std::string, std::size_t>::const_iterator last_ = index_.end();
+  std::vector<std::string> labels_;  // by number
+  std::size_t last_ = 0;             // the treatment of the last value
 };
 
 void read_long(RecordReader& reader, Record& record, bool have_record, std::size_t skip,

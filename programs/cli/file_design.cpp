@@ -8,8 +8,11 @@
 namespace cli {
 namespace {
 
+// The place from 0 of a loop counter, a whole Real from 1: its significand
+// shifted down to its units.
 std::size_t position(console::Real counter) {
-  return static_cast<std::size_t>(counter.to_double()) - 1;
+  const int units = 152 - counter.biased_exponent();  // significand bits below the units
+  return static_cast<std::size_t>(counter.significand() >> units) - 1;
 }
 
 console::Real count_real(std::size_t count) {
