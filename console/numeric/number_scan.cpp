@@ -78,16 +78,20 @@ ScannedLine scan_squeezed(std::string_view s) {
 
   std::int64_t after_point = 0;  // digits typed after the point
   bool point = false;
+  // The digits go straight into their place: at most one per character.
+  value.digits.resize(s.size());
+  std::size_t kept = 0;
   for (; i < s.size(); ++i) {
     if (s[i] == '.' && !point) {
       point = true;
     } else if (is_digit(s[i])) {
-      if (!value.digits.empty() || s[i] != '0') value.digits += s[i];
+      if (kept != 0 || s[i] != '0') value.digits[kept++] = s[i];
       if (point) ++after_point;
     } else {
       break;
     }
   }
+  value.digits.resize(kept);
 
   std::int64_t exponent = 0;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'D')) {
@@ -111,7 +115,10 @@ ScannedLine scan_squeezed(std::string_view s) {
 }  // namespace
 
 ScannedLine scan_line(std::string_view line) {
-  return scan_squeezed(squeezed(line));
+  // A line with no blank and no lower-case letter is read as it stands.
+  const bool plain = std::none_of(line.begin(), line.end(),
+                                  [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+  return plain ? scan_squeezed(line) : scan_squeezed(squeezed(line));
 }
 
 }  // namespace console
