@@ -59,7 +59,7 @@ TEST(Dunnett, OnePercentCriticalValues) {
 // over the same double integral, with R's pnorm and dchisq, relative
 // tolerance 1e-12; the formula was checked there against a simulation of
 // 2 million draws.  They cover one and two error degrees of freedom, where
-// the chi density is widest, and far tails.
+// the chi density is widest, far tails and many treatments.
 TEST(Dunnett, ProbabilitiesAgainstIndependentQuadrature) {
   const struct {
     double d, k, nu, p;
@@ -69,6 +69,8 @@ TEST(Dunnett, ProbabilitiesAgainstIndependentQuadrature) {
       {6, 4, 30, 5.41478338599e-06},    {7, 3, infinite, 7.67857229452e-12},
       {10, 2, 1, 0.0866134970049},      {5, 3, 2, 0.0719744648684},
       {3, 1, 1000, 0.00276670904424},   {0.5, 4, 12, 0.961976608373},
+      {15, 4, 30, 6.96432334431e-15},   {8, 10, 1000, 3.42656432175e-14},
+      {3, 99, 400, 0.116097066777},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "d = " << c.d << ", k = " << c.k << ", nu = " << c.nu);
