@@ -48,8 +48,11 @@ std::string value_text(const exact::Figure& figure) {
 }
 
 TestProbability test_of(Statistic statistic, int index, const exact::Figure& figure) {
-  TestProbability test{statistic, index,        figure.label, value_text(figure),
-                       "",        std::nullopt, false,        ""};
+  TestProbability test;
+  test.statistic = statistic;
+  test.index = index;
+  test.label = figure.label;
+  test.value_text = value_text(figure);
   return test;
 }
 

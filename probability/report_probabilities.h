@@ -23,7 +23,7 @@ namespace probability {
 enum class Statistic { f, contrast_f, g, b, d };
 
 struct TestProbability {
-  Statistic statistic;
+  Statistic statistic = Statistic::f;
   int index = 0;            // the contrast row or the comparison, from 0
   std::string label;        // the report's name of the statistic: "Treatments f", "g", ...
   std::string value_text;   // the exact statistic in number_text form
