@@ -32,6 +32,13 @@ namespace {
 using boost::math::quadrature::gauss;
 using boost::math::quadrature::gauss_kronrod;
 
+// The normal distribution computed in double itself, not promoted to long
+// double: its tails are then still correct to a few units in the last place,
+// far below the quadrature's error, at less than half the cost of the
+// thousands of evaluations a probability takes.
+using Normal = boost::math::normal_distribution<
+    double, boost::math::policies::policy<boost::math::policies::promote_double<false>>>;
+
 // The normal form is integrated with a fixed rule, panels of unit width with
 // 10 Gauss points each, so that it is a smooth function of c for the outer
 // integral: an adaptive rule would change its subdivision, and so its last
@@ -50,7 +57,7 @@ double normal_form(double c, double k) {
   // The integrand below never exceeds 2 k exp(-(half_width / 2)^2): beyond
   // 40 that is no double.
   if (half_width / 2 > 40) return 0;
-  const boost::math::normal standard;
+  const Normal standard;
   auto integrand = [&](double x) {
     const double above = cdf(complement(standard, x + half_width));
     const double below = cdf(standard, x - half_width);
