@@ -4,7 +4,8 @@
 #   cpack --preset ci                                 (build/ci/packages/*.deb)
 #
 # The three programs go to bin, their manual pages to share/man/man1 and the
-# README and the licence to share/doc/anova-programs.
+# README and the licence to share/doc/anova-programs; the package adds the
+# licence as its copyright file and compresses the pages.
 
 set(ANOVA_PACKAGE_NAME "anova-programs")
 set(ANOVA_PACKAGE_MAINTAINER
@@ -53,5 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "math")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The run-time dependencies are read off the programs by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The copyright file and the compressed manual pages of a Debian package.
+set(CPACK_ANOVA_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+set(CPACK_ANOVA_MANDIR "${CMAKE_INSTALL_MANDIR}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-files.cmake")
 
 include(CPack)

@@ -4,7 +4,8 @@
 #   - its metadata (name, section, maintainer, dependencies from
 #     dpkg-shlibdeps) and its exact list of files;
 #   - unpacked into a temporary root (dpkg -x): the installed oneway's report
-#     of a piped design, every program's --version, the manual pages' lint;
+#     of a piped design, every program's --version, the compressed manual
+#     pages (the same as man/, lint clean) and the copyright file;
 #   - installed into and removed from a temporary dpkg root (dpkg --root):
 #     the piped run again, and no file left behind after dpkg -r.
 # Nothing is installed on this machine.  Needs dpkg-dev (scripts/test.sh
@@ -42,9 +43,10 @@ expected_files="./usr/bin/contrasts
 ./usr/bin/oneway
 ./usr/share/doc/anova-programs/LICENSE
 ./usr/share/doc/anova-programs/README.md
-./usr/share/man/man1/contrasts.1
-./usr/share/man/man1/control.1
-./usr/share/man/man1/oneway.1"
+./usr/share/doc/anova-programs/copyright
+./usr/share/man/man1/contrasts.1.gz
+./usr/share/man/man1/control.1.gz
+./usr/share/man/man1/oneway.1.gz"
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)"
 [ "$files" = "$expected_files" ] || fail "files differ:
 $(diff <(echo "$expected_files") <(echo "$files") || true)"
@@ -71,7 +73,14 @@ for program in oneway contrasts control; do
   [ "$("$work/x/usr/bin/$program" --version)" = "$program $version" ] ||
     fail "$program --version does not say $version"
 done
-scripts/lint-man.sh "$work"/x/usr/share/man/man1/*.1
+mkdir "$work/man"
+for page in man/*.1; do
+  name="$(basename "$page")"
+  zcat "$work/x/usr/share/man/man1/$name.gz" >"$work/man/$name"
+  cmp -s "$work/man/$name" "$page" || fail "the packaged $name is not man/$name"
+done
+scripts/lint-man.sh "$work"/man/*.1
+cmp -s "$work/x/usr/share/doc/anova-programs/copyright" LICENSE || fail "copyright is not LICENSE"
 
 admin="$work/root/var/lib/dpkg"
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
