@@ -1,7 +1,7 @@
 // The NIST StRD one-way ANOVA files: the certified values of the header and
 // the observations after the line that begins "Data:" (a treatment number
-// and a value per line).  The files live beside the clone, in
-// ../shared/nist_anova (ANOVA_NIST_DIR).
+// and a value per line).  The files are kept in tests/data/nist_anova
+// (ANOVA_NIST_DIR).
 #pragma once
 
 #include <optional>
