@@ -60,7 +60,8 @@ void require_same(const std::vector<Key>& whole, const std::vector<Key>& cut, co
     };
     show(whole, i);
     show(cut, i);
-    std::fprintf(stderr, "%s\n", i < whole.size() && i < cut.size() && whole[i] == cut[i] ? "" : "<");
+    std::fprintf(stderr, "%s\n",
+                 i < whole.size() && i < cut.size() && whole[i] == cut[i] ? "" : "<");
   }
   std::abort();
 }

@@ -26,8 +26,8 @@
 namespace {
 
 using console::ExtendedKey;
-using console::Key;
 using console::kColumns;
+using console::Key;
 using console::kTextRows;
 
 constexpr int kExtendedKeys = static_cast<int>(ExtendedKey::other) + 1;

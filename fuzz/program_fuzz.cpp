@@ -1,7 +1,9 @@
 // A whole program run on piped input: oneway, contrasts or control, in the
-// classic or the accurate session (the first byte chooses: the program is
-// its value modulo 3, the accurate session the next bit above), with the
-// rest of the bytes as its standard input, through run_piped: the keys
+// classic or the accurate session, with or without the probabilities below
+// the report and the record for the JSON report (the first byte chooses:
+// the program is its value modulo 3, then one bit each for accurate, the
+// probabilities and the record), with the rest of the bytes as its standard
+// input, through run_piped: the keys
 // decoded as a file's bytes are and the session written as plain text, as a
 // run with a file or a pipe on both sides goes.
 //
@@ -68,8 +70,12 @@ void check_text(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return -1;
   const int program = data[0] % 3;
+  const int choices = data[0] / 3;
   common::RunSettings settings;
-  settings.accurate = (data[0] / 3) % 2 != 0;
+  common::SessionRecord record;
+  settings.accurate = (choices & 1) != 0;
+  settings.p_values = (choices & 2) != 0;
+  if ((choices & 4) != 0) settings.record = &record;
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const console::PipedRun run = console::run_piped(
@@ -97,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.status == console::kStatusBreak && !break_typed) {
     if (!run.input_ended_at) fail("an early end that does not say where", run.transcript);
     const std::string& prompt = *run.input_ended_at;
-    if (prompt.empty() || prompt.back() != '?') fail("the early end names no prompt", run.transcript);
+    if (prompt.empty() || prompt.back() != '?')
+      fail("the early end names no prompt", run.transcript);
     if (run.transcript.find(prompt + "\n") == std::string::npos) {
       fail("the early end names a prompt the session did not show", run.transcript);
     }

@@ -58,9 +58,9 @@ class LineCounter {
       scanned_ = at + line_.size();
     }
     // Keep what may be the start of a line cut by the piece's end.
-    const std::size_t keep = std::max(scanned_, carry_.size() >= line_.size()
-                                                    ? carry_.size() - line_.size() + 1
-                                                    : std::size_t{0});
+    const std::size_t keep =
+        std::max(scanned_,
+                 carry_.size() >= line_.size() ? carry_.size() - line_.size() + 1 : std::size_t{0});
     carry_.erase(0, keep);
     scanned_ = 0;
   }
@@ -216,7 +216,8 @@ bool report(const Case& c) {
         "standard error \"%s\"\n",
         c.ending.status, c.ending.refusals, c.ending.overflows, c.ending.last_words,
         first_line(c.ending.errors).c_str());
-    std::printf("  last rows:\n%s\n", r.tail.substr(r.tail.size() > 400 ? r.tail.size() - 400 : 0).c_str());
+    std::printf("  last rows:\n%s\n",
+                r.tail.substr(r.tail.size() > 400 ? r.tail.size() - 400 : 0).c_str());
   }
   return ended_clearly;
 }
@@ -232,25 +233,29 @@ int main(int argc, char** argv) {
   // Lone continuation bytes, leads cut off by an ASCII byte, overlong forms,
   // bytes that begin nothing: all refused as keys; the '(' and 'z' between
   // them are typed, so each line is refused as not a number.
-  constexpr std::string_view kInvalidUtf8 = "\xc3(\xa0\xa1\xe2\x82(\xf0(\x8c\xbc\xc0\xaf\xff\xfez\n";
+  constexpr std::string_view kInvalidUtf8 =
+      "\xc3(\xa0\xa1\xe2\x82(\xf0(\x8c\xbc\xc0\xaf\xff\xfez\n";
   constexpr std::size_t kInvalidLines = kTenMiB / kInvalidUtf8.size();
   // A line with nothing but a 100000-digit number: 255 digits are kept, the
   // rest refused, and the number is too large.
   static const std::string kNumber = std::string(kDigits, '9') + "\n";
 
   const Case cases[] = {
-      {"garbage lines (10^6)", {"x1,2;?\n", kGarbageLines}, {130, "*Break*", kGarbageLines, 0, kEndedAtK}},
+      {"garbage lines (10^6)",
+       {"x1,2;?\n", kGarbageLines},
+       {130, "*Break*", kGarbageLines, 0, kEndedAtK}},
       // Every NUL is refused as a key: the one line is empty, the number 0,
       // and k = 0 halts with the error report.
-      {"NUL bytes (10 MiB, one line)", {std::string_view("\0", 1), kTenMiB},
+      {"NUL bytes (10 MiB, one line)",
+       {std::string_view("\0", 1), kTenMiB},
        {1, "Division by zero at address", 0, 0, ""}},
-      {"invalid UTF-8 (10 MiB)", {kInvalidUtf8, kInvalidLines},
+      {"invalid UTF-8 (10 MiB)",
+       {kInvalidUtf8, kInvalidLines},
        {130, "*Break*", kInvalidLines, 0, kEndedAtK}},
       {"one 100 MB line, no line end", {"7", kLongLine}, {130, "*Break*", 1, 1, kEndedAtK}},
       {"a 100000-digit number", {kNumber, 1}, {130, "*Break*", 1, 1, kEndedAtK}},
   };
-  std::printf("hostile piped input to %s: time per MiB of input, peak resident memory\n",
-              g_oneway);
+  std::printf("hostile piped input to %s: time per MiB of input, peak resident memory\n", g_oneway);
   bool all_clear = true;
   for (const Case& c : cases) all_clear = report(c) && all_clear;
   return all_clear ? 0 : 1;
