@@ -1,7 +1,7 @@
 #include "programs/cli/data_file.h"
 
+#include <cctype>
 #include <optional>
-#include <regex>
 #include <unordered_map>
 #include <vector>
 
@@ -88,15 +88,62 @@ bool is_heading(const Field& field) {
   return cell.kind == CellKind::text;
 }
 
+// Reads a declaration's words from the front of `rest`.
+class DeclarationWords {
+ public:
+  explicit DeclarationWords(std::string_view line) : rest_(line) {}
+
+  // Blanks (none, or at least one when `required`).
+  bool blanks(bool required) {
+    const std::size_t before = rest_.size();
+    while (!rest_.empty() && std::isspace(static_cast<unsigned char>(rest_.front())) != 0) {
+      rest_.remove_prefix(1);
+    }
+    return !required || rest_.size() < before;
+  }
+  bool word(std::string_view w) {
+    if (rest_.substr(0, w.size()) != w) return false;
+    rest_.remove_prefix(w.size());
+    return true;
+  }
+  // Decimal digits, at least one.
+  std::optional<std::string_view> digits() {
+    std::size_t n = 0;
+    while (n < rest_.size() && std::isdigit(static_cast<unsigned char>(rest_[n])) != 0) ++n;
+    if (n == 0) return std::nullopt;
+    const std::string_view d = rest_.substr(0, n);
+    rest_.remove_prefix(n);
+    return d;
+  }
+  bool at_end() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+// The first data line of a declaration "Data (lines A to B)", blanks
+// around its words as a header lays them out.
+std::optional<std::string_view> declared_start(std::string_view line) {
+  DeclarationWords w(line);
+  if (!(w.blanks(false) && w.word("Data") && w.blanks(false) && w.word("(lines") &&
+        w.blanks(true))) {
+    return std::nullopt;
+  }
+  const auto first = w.digits();
+  if (!first || !(w.blanks(true) && w.word("to") && w.blanks(true) && w.digits() &&
+                  w.word(")") && w.blanks(false) && w.at_end())) {
+    return std::nullopt;
+  }
+  return first;
+}
+
 // A NIST StRD file declares its data lines in its header:
 //   "Data               (lines 61 to 85)".
 std::size_t strd_data_start(RecordReader& reader, const std::string& first) {
-  static const std::regex declaration(R"(^\s*Data\s*\(lines\s+(\d+)\s+to\s+\d+\)\s*$)");
   std::string line = first;
   do {
-    std::smatch match;
-    if (std::regex_match(line, match, declaration)) {
-      return static_cast<std::size_t>(std::stoul(match[1].str()));
+    if (const auto start = declared_start(line)) {
+      return static_cast<std::size_t>(std::stoul(std::string(*start)));
     }
   } while (reader.line_number() < 60 && reader.next_line(line));
   throw FileError{Place{reader.line_number(), 1},

@@ -188,6 +188,26 @@ TEST(DataFile, NistFileFindsItsDeclaredDataLines) {
   EXPECT_EQ(d.values[4][4], "196.2090");
 }
 
+TEST(DataFile, NistDeclarationInTheFormsAHeaderLaysItOut) {
+  const std::string start = "NIST/ITL StRD\nDataset Name: made up\n";
+  const std::string data = "1 4.5\n1 5.5\n2 6\n";
+  for (const std::string declaration :
+       {"Data (lines 4 to 6)", "Data               (lines 4 to 6)", "  Data\t(lines\t4  to 6)\r",
+        "Data(lines 4 to 6)   "}) {
+    SCOPED_TRACE(declaration);
+    const Design d = read(start + declaration + "\n" + data);
+    EXPECT_EQ(d.labels, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(d.values, (std::vector<std::vector<std::string>>{{"4.5", "5.5"}, {"6"}}));
+  }
+  for (const std::string declaration :
+       {"Data (lines 4 to)", "Data (lines four to 6)", "Data (lines4 to 6)", "Data (lines 4 to 6) x",
+        "Data (lines 4 6)", "Data lines 4 to 6", "data (lines 4 to 6)", "x Data (lines 4 to 6)"}) {
+    SCOPED_TRACE(declaration);
+    EXPECT_NE(fault(start + declaration + "\n" + data).find("without its 'Data (lines A to B)'"),
+              std::string::npos);
+  }
+}
+
 TEST(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
   cli::ValueSpool spool;
   const std::size_t a = spool.add_series();
