@@ -88,4 +88,21 @@ std::string cp437_to_utf8(const std::string& codes) {
   return out;
 }
 
+void append_cp437_utf8(std::string& out, std::span<const std::uint8_t> codes) {
+  for (const std::uint8_t code : codes) {
+    // Printable ASCII is its own UTF-8.
+    if (code >= 0x20 && code < 0x7F) {
+      out += static_cast<char>(code);
+    } else {
+      append_utf8(out, kGlyphs[code]);
+    }
+  }
+}
+
+std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes) {
+  std::size_t end = codes.size();
+  while (end > 0 && kGlyphs[codes[end - 1]] == U' ') --end;
+  return end;
+}
+
 }  // namespace console

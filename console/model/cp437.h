@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace console {
@@ -20,5 +21,11 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
 // UTF-8 of one code, and of a string of codes.
 std::string cp437_to_utf8(std::uint8_t code);
 std::string cp437_to_utf8(const std::string& codes);
+
+// A row of codes as text: the UTF-8 of `codes` added to `out`, and the
+// number of codes that remain once the trailing blanks (codes shown as a
+// blank) are cut off.
+void append_cp437_utf8(std::string& out, std::span<const std::uint8_t> codes);
+std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes);
 
 }  // namespace console

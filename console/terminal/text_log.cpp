@@ -13,10 +13,8 @@ namespace {
 std::string lines(const Screen& screen, int first, int last) {
   std::string out;
   for (int r = first; r <= last; ++r) {
-    const auto& cells = screen.cells[static_cast<std::size_t>(r - 1)];
-    std::size_t end = cells.size();
-    while (end > 0 && cp437_to_unicode(cells[end - 1]) == U' ') --end;
-    for (std::size_t c = 0; c < end; ++c) out += cp437_to_utf8(cells[c]);
+    const std::span<const std::uint8_t> cells = screen.cells[static_cast<std::size_t>(r - 1)];
+    append_cp437_utf8(out, cells.first(without_trailing_blanks(cells)));
     out += '\n';
   }
   return out;
@@ -25,9 +23,7 @@ std::string lines(const Screen& screen, int first, int last) {
 // The last row that shows anything, 0 for an empty screen.
 int last_used_row(const Screen& screen) {
   for (int r = kRows; r >= 1; --r) {
-    for (std::uint8_t code : screen.cells[static_cast<std::size_t>(r - 1)]) {
-      if (cp437_to_unicode(code) != U' ') return r;
-    }
+    if (without_trailing_blanks(screen.cells[static_cast<std::size_t>(r - 1)]) > 0) return r;
   }
   return 0;
 }
