@@ -107,8 +107,11 @@ Session::~Session() {
 
 Key Session::next_key() {
   for (;;) {
-    handle_signals();
-    if (signals_.take_break()) return Key::character(kBreak);
+    // One look at the flags per key; a signal is rare.
+    if (signals_.pending()) {
+      handle_signals();
+      if (signals_.take_break()) return Key::character(kBreak);
+    }
     if (text_out_.failed()) throw ProgramEnd{kStatusWriteError};
     if (const auto key = reader_.key_now()) {
       if (key->kind == Key::Kind::end_of_input && !input_ended_at_ && screen_ != nullptr) {
