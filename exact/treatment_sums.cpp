@@ -1,5 +1,8 @@
 #include "exact/treatment_sums.h"
 
+#include <array>
+#include <cstdint>
+
 namespace exact {
 namespace {
 
@@ -29,6 +32,31 @@ void set_digits(mpz_class& z, const std::string& digits) {
   }
 }
 
+// 10^exponent in 64 bits, for 0 <= exponent <= 19.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// A 128-bit whole number as a GMP one, from its two 64-bit halves.
+__extension__ mpz_class from_128(unsigned __int128 magnitude, bool negative) {
+  mpz_class z = static_cast<unsigned long>(magnitude >> 64);
+  z <<= 64;
+  z += static_cast<unsigned long>(static_cast<std::uint64_t>(magnitude));
+  if (negative) z = -z;
+  return z;
+}
+
+__extension__ mpz_class from_128(__int128 v) {
+  const bool negative = v < 0;
+  // The magnitude of the most negative value is its own bit pattern.
+  const unsigned __int128 magnitude =
+      negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  return from_128(magnitude, negative);
+}
+
 }  // namespace
 
 mpq_class exact_value(const console::TypedDecimal& typed) {
@@ -46,7 +74,38 @@ mpq_class exact_value(const console::TypedDecimal& typed) {
   return q;
 }
 
+void TreatmentSums::settle() {
+  S_ += from_128(short_sum_);
+  Q_ += from_128(short_squares_, false);
+  short_sum_ = 0;
+  short_squares_ = 0;
+}
+
+bool TreatmentSums::add_short(const console::TypedDecimal& y) {
+  if (y.digits.size() > kShortDigits) return false;
+  const std::int64_t steps = y.scale - scale_;
+  if (steps >= static_cast<std::int64_t>(kPowersOfTen.size())) return false;
+  std::uint64_t digits = 0;
+  for (const char c : y.digits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  std::uint64_t v = 0;
+  if (__builtin_mul_overflow(digits, kPowersOfTen[static_cast<std::size_t>(steps)], &v)) return false;
+  const Unsigned128 square = static_cast<Unsigned128>(v) * v;
+  const Signed128 signed_v = y.negative ? -static_cast<Signed128>(v) : static_cast<Signed128>(v);
+  Signed128 sum = 0;
+  Unsigned128 squares = 0;
+  if (__builtin_add_overflow(short_sum_, signed_v, &sum) ||
+      __builtin_add_overflow(short_squares_, square, &squares)) {
+    settle();
+    sum = signed_v;
+    squares = square;
+  }
+  short_sum_ = sum;
+  short_squares_ = squares;
+  return true;
+}
+
 void TreatmentSums::rescale(std::int64_t scale) {
+  settle();
   const std::int64_t steps = scale_ - scale;
   S_ *= power_of_ten(steps);
   Q_ *= power_of_ten(2 * steps);
@@ -62,6 +121,7 @@ void TreatmentSums::add(const console::TypedDecimal& y) {
   } else if (y.scale < scale_) {
     rescale(y.scale);
   }
+  if (add_short(y)) return;
   set_digits(y_, y.digits);
   if (y.scale > scale_) y_ *= power_of_ten(y.scale - scale_);
   if (y.negative) {
@@ -73,15 +133,17 @@ void TreatmentSums::add(const console::TypedDecimal& y) {
 }
 
 mpq_class TreatmentSums::sum() const {
-  if (scale_ >= 0) return mpq_class(S_ * power_of_ten(scale_));
-  mpq_class q(S_, power_of_ten(-scale_));
+  const mpz_class S = S_ + from_128(short_sum_);
+  if (scale_ >= 0) return mpq_class(S * power_of_ten(scale_));
+  mpq_class q(S, power_of_ten(-scale_));
   q.canonicalize();
   return q;
 }
 
 mpq_class TreatmentSums::sum_of_squares() const {
-  if (scale_ >= 0) return mpq_class(Q_ * power_of_ten(2 * scale_));
-  mpq_class q(Q_, power_of_ten(-2 * scale_));
+  const mpz_class Q = Q_ + from_128(short_squares_, false);
+  if (scale_ >= 0) return mpq_class(Q * power_of_ten(2 * scale_));
+  mpq_class q(Q, power_of_ten(-2 * scale_));
   q.canonicalize();
   return q;
 }

@@ -27,6 +27,11 @@ class TreatmentSums {
  private:
   // Puts the sums on the scale 10^scale (below the present one).
   void rescale(std::int64_t scale);
+  // y on the present scale, when it and its square fit the running sums of
+  // short values.
+  bool add_short(const console::TypedDecimal& y);
+  // The running sums of short values moved into S_ and Q_.
+  void settle();
 
   long count_ = 0;
   // sum = S 10^scale_, sum of squares = Q 10^(2 scale_): whole numbers on
@@ -36,6 +41,13 @@ class TreatmentSums {
   std::int64_t scale_ = 0;
   bool scaled_ = false;  // a nonzero value has set scale_
   mpz_class y_;          // the value being added, on scale_
+  // Values of up to 18 digits (nearly all typed values) are summed in 128
+  // bits first, each one a few machine operations instead of a call into
+  // GMP; the whole sums are S_ + short_sum_ and Q_ + short_squares_.
+  __extension__ using Signed128 = __int128;
+  __extension__ using Unsigned128 = unsigned __int128;
+  Signed128 short_sum_ = 0;
+  Unsigned128 short_squares_ = 0;
 };
 
 }  // namespace exact

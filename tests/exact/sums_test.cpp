@@ -44,6 +44,33 @@ TEST(TreatmentSums, ExactWhateverTheScaleAndTheOrder) {
   } while (std::next_permutation(values.begin(), values.end()));
 }
 
+// Long series of values near the 18-digit limit, signs and scales mixed,
+// so that the sums of short values overflow 128 bits many times over and a
+// finer scale comes while they hold values; against the sums of the values
+// one by one.
+TEST(TreatmentSums, LongSeriesOfLargeValuesStayExact) {
+  const std::vector<std::vector<std::string>> series = {
+      {"999999999999999999", "-999999999999999999", "999999999999999999"},
+      {"999999999999999999", "-123456789012345678.9", "9E17", "1E19", "-0.000000000000000001"},
+      {"-999999999999999999", "-999999999999999999", "&H8000", "7"},
+  };
+  for (const auto& cycle : series) {
+    exact::TreatmentSums sums;
+    mpq_class want_sum;
+    mpq_class want_squares;
+    for (int i = 0; i < 2000; ++i) {
+      const console::TypedDecimal y = typed(cycle[static_cast<std::size_t>(i) % cycle.size()]);
+      sums.add(y);
+      const mpq_class v = exact::exact_value(y);
+      want_sum += v;
+      want_squares += v * v;
+    }
+    EXPECT_EQ(sums.count(), 2000);
+    EXPECT_EQ(sums.sum(), want_sum);
+    EXPECT_EQ(sums.sum_of_squares(), want_squares);
+  }
+}
+
 TEST(TreatmentSums, TinyValuesCountButAddNothing) {
   exact::TreatmentSums sums;
   sums.add(typed("1E-1999"));
