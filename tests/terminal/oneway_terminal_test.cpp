@@ -704,6 +704,16 @@ TEST_P(TerminatedInTheBackground, EndsWithoutDrawing) {
     ASSERT_TRUE(s.wait_until(stopped)) << s.screen_text();
     const long switches = pty_harness::voluntary_switches(oneway);
     s.type("printf '\\033[H\\033[2J'; bg\r");
+    // The shell has cleared the screen and sent the job on: its notice
+    // "[1]+ ... &" and the next prompt.  Only then is a stop the one at raw
+    // mode: the state of the first stop shows before the process has
+    // switched out, so the count of switches may still rise after it.
+    ASSERT_TRUE(s.wait_until([&] {
+      const std::string text = s.screen_text();
+      const std::size_t notice = text.find('&');
+      return text.find("treatments") == std::string::npos && notice != std::string::npos &&
+             text.find('$', notice) != std::string::npos;
+    })) << s.screen_text();
     // On again, and stopped again at raw mode.
     ASSERT_TRUE(s.wait_until([&] {
       return stopped() && pty_harness::voluntary_switches(oneway) > switches;
