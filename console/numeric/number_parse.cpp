@@ -65,6 +65,50 @@ ParsedLine rounded_real(bool negative, WideUnsigned x, int exponent, bool inexac
   return {LineValue::number, r.value};
 }
 
+// rounded_real for a 64-bit x: the same steps on one word.
+ParsedLine rounded_real(bool negative, std::uint64_t x, int exponent, bool inexact) {
+  constexpr int kReducedBits = 62;
+  const int length = std::bit_width(x);
+  std::uint64_t significand = 0;
+  if (length > kReducedBits) {
+    const int drop = length - kReducedBits;
+    const bool sticky = inexact || (x & ((std::uint64_t{1} << drop) - 1)) != 0;
+    significand = (x >> drop) | (sticky ? 1u : 0u);
+    exponent += drop;
+  } else if (inexact) {
+    significand = (x << 1) | 1u;
+    exponent -= 1;
+  } else {
+    significand = x;
+  }
+  const real_internal::Rounded r = real_internal::round_pack(negative, exponent, significand);
+  if (r.overflow) return overflow_value;
+  return {LineValue::number, r.value};
+}
+
+// The quotient of x by 5^j, and whether a remainder is left: one function
+// per j, so that each divides by a constant.
+struct Quotient {
+  std::uint64_t value;
+  bool remainder;
+};
+
+template <int J>
+Quotient divide_by_power_of_five(std::uint64_t x) {
+  constexpr std::uint64_t five = [] {
+    std::uint64_t p = 1;
+    for (int i = 0; i < J; ++i) p *= 5;
+    return p;
+  }();
+  return {x / five, x % five != 0};
+}
+
+constexpr int kLargestFivePower = 27;  // 5^27 < 2^64 < 5^28
+
+constexpr auto kDivideByPowerOfFive = []<int... J>(std::integer_sequence<int, J...>) {
+  return std::array<Quotient (*)(std::uint64_t), sizeof...(J)>{&divide_by_power_of_five<J>...};
+}(std::make_integer_sequence<int, kLargestFivePower + 1>{});
+
 // The Real nearest to digits 10^scale.  `digits` holds the significant digits,
 // the first one nonzero, or nothing for the value zero.
 // The decimal digits x 10^scale of at most 19 digits when the wide path's
@@ -83,24 +127,16 @@ std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& 
       if (m > UINT64_MAX / 10) return std::nullopt;
       m *= 10;
     }
-    return rounded_real(negative, wide_from(m), 0, false);
+    return rounded_real(negative, m, 0, false);
   }
-  if (scale < -27) return std::nullopt;  // 5^j beyond 64 bits
+  if (scale < -kLargestFivePower) return std::nullopt;  // 5^j beyond 64 bits
   const int j = static_cast<int>(-scale);
   const int upper = j * 3322 / 1000 + 1;
   const int shift = std::max(0, 27 + upper - length);
   if (shift < j || length + shift - j > 64) return std::nullopt;
-  static constexpr auto kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-    return p;
-  }();
-  const std::uint64_t five = kPowersOfFive[static_cast<std::size_t>(j)];
   const std::uint64_t scaled = m << (shift - j);
-  const std::uint64_t quotient = scaled / five;
-  const bool remainder = scaled % five != 0;
-  return rounded_real(negative, wide_from(quotient), -shift, remainder);
+  const Quotient q = kDivideByPowerOfFive[static_cast<std::size_t>(j)](scaled);
+  return rounded_real(negative, q.value, -shift, q.remainder);
 }
 
 ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {

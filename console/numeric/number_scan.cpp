@@ -115,10 +115,15 @@ ScannedLine scan_squeezed(std::string_view s) {
 }  // namespace
 
 ScannedLine scan_line(std::string_view line) {
-  // A line with no blank and no lower-case letter is read as it stands.
+  // The grammar holds no blank and no lower-case letter: a line read as it
+  // stands is a number only when it has none, and then squeezing it would
+  // change nothing.  Otherwise it is read again without its blanks, in
+  // upper case.
+  ScannedLine scanned = scan_squeezed(line);
+  if (scanned.kind != ScanResult::not_a_number) return scanned;
   const bool plain = std::none_of(line.begin(), line.end(),
                                   [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
-  return plain ? scan_squeezed(line) : scan_squeezed(squeezed(line));
+  return plain ? scanned : scan_squeezed(squeezed(line));
 }
 
 }  // namespace console

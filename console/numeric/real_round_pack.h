@@ -3,6 +3,7 @@
 // back into a Real.  Every range rule of the arithmetic is decided there.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "console/numeric/real.h"
@@ -39,7 +40,42 @@ struct Rounded {
 // `significand` is either exact, or its bit 0 is a sticky bit (set when
 // nonzero bits were dropped below it) and it then holds at least 26
 // significant bits, so that the sticky bit lies below the rounding bit.
-Rounded round_pack(bool negative, int exponent, std::uint64_t significand);
+// Inline: it is the inside of every operation.
+inline Rounded round_pack(bool negative, int exponent, std::uint64_t significand) {
+  constexpr int kKeptBits = 24;
+  constexpr int kDroppedBits = 64 - kKeptBits;
+  constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDroppedBits - 1);
+  constexpr int kLargestBiased = 255;
+  if (significand == 0) return {Real(), false};
+
+  // Bring the leading bit to bit 63: |value| lies in [2^(exponent+63),
+  // 2^(exponent+64)), which is the binade of E = exponent + 192.
+  const int shift = std::countl_zero(significand);
+  significand <<= shift;
+  exponent -= shift;
+  int biased = exponent + 192;
+
+  // Decided on the exact value, before rounding.
+  if (biased < 1) return {Real(), false};
+
+  std::uint64_t kept = significand >> kDroppedBits;
+  const std::uint64_t dropped = significand & kDroppedMask;
+  if (dropped > kHalf || (dropped == kHalf && (kept & 1) != 0)) {
+    ++kept;
+    if (kept == (std::uint64_t{1} << kKeptBits)) {
+      kept >>= 1;
+      ++biased;
+    }
+  }
+  if (biased > kLargestBiased) return {Real(), true};
+
+  const std::uint32_t bits = (negative ? 0x80000000u : 0u) |
+                             (static_cast<std::uint32_t>(biased) << 23) |
+                             (static_cast<std::uint32_t>(kept) & 0x7FFFFFu);
+  return {Real::from_bits(bits), false};
+}
+
 
 // Shifts right by `count` (any count >= 0), setting bit 0 when a dropped bit
 // was nonzero.

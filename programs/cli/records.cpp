@@ -1,9 +1,9 @@
 #include "programs/cli/records.h"
 
-#include <stdio.h>
-#include <sys/types.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace cli {
@@ -54,6 +54,20 @@ Separator detect_separator(std::string_view line) {
   return Separator::blanks;
 }
 
+// Whether no byte of `s` has its top bit set: every character is one byte,
+// and the column of an offset is the offset plus one.  Eight bytes at a time.
+bool is_ascii(std::string_view s) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + i, 8);
+    any |= word;
+  }
+  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::size_t column_of(std::string_view line, std::size_t offset) {
@@ -65,10 +79,38 @@ std::size_t column_of(std::string_view line, std::size_t offset) {
   return column;
 }
 
-RecordReader::RecordReader(std::FILE* in) : in_(in) {}
+RecordReader::RecordReader(std::FILE* in, std::size_t block_bytes)
+    : in_(in), buffer_(block_bytes > 0 ? block_bytes : 1), terminal_(isatty(fileno(in)) != 0) {}
 
-RecordReader::~RecordReader() {
-  std::free(buffer_);
+std::size_t RecordReader::read_some(char* to, std::size_t room) {
+  if (!terminal_) return std::fread(to, 1, room, in_);
+  // From a terminal, each line as soon as it is typed.
+  std::size_t n = 0;
+  while (n < room) {
+    const int c = std::getc(in_);
+    if (c == EOF) break;
+    to[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return n;
+}
+
+bool RecordReader::refill() {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // A line longer than the buffer: room for more of it.
+  if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+  const std::size_t n = read_some(buffer_.data() + end_, buffer_.size() - end_);
+  if (n == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ += n;
+  return true;
 }
 
 bool RecordReader::read_line() {
@@ -76,14 +118,31 @@ bool RecordReader::read_line() {
     kept_ = false;
     return true;
   }
-  const ssize_t length = getline(&buffer_, &capacity_, in_);
-  if (length < 0) return false;
-  std::size_t size = static_cast<std::size_t>(length);
-  if (size > 0 && buffer_[size - 1] == '\n') --size;
-  if (size > 0 && buffer_[size - 1] == '\r') --size;
-  line_ = std::string_view(buffer_, size);
+  // Look for the line end in what is read, reading on until it comes.
+  std::size_t searched = begin_;
+  const char* line_end = nullptr;
+  for (;;) {
+    line_end = static_cast<const char*>(
+        std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+    if (line_end != nullptr) break;
+    const std::size_t had = end_ - begin_;
+    if (!refill()) break;
+    searched = begin_ + had;
+  }
+  std::size_t stop = end_;  // just after the line's last character
+  std::size_t next = end_;
+  if (line_end != nullptr) {
+    stop = static_cast<std::size_t>(line_end - buffer_.data());
+    next = stop + 1;
+  } else if (begin_ == end_) {
+    return false;
+  }
+  if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+  line_ = std::string_view(buffer_.data() + begin_, stop - begin_);
+  begin_ = next;
   ++line_number_;
   if (line_number_ == 1 && line_.substr(0, 3) == "\xEF\xBB\xBF") line_.remove_prefix(3);
+  ascii_ = is_ascii(line_);
   return true;
 }
 
@@ -127,7 +186,56 @@ class Columns {
   std::size_t column_ = 1;
 };
 
+void RecordReader::split_unquoted(Record& record) {
+  const char* const line = line_.data();
+  const std::size_t size = line_.size();
+  const bool blanks = separator_ == Separator::blanks;
+  const char sep = separator_char(separator_);
+  Columns columns(line_);
+  const auto place = [&](std::size_t p) {
+    return Place{line_number_, ascii_ ? p + 1 : columns.at(p)};
+  };
+  std::size_t count = 0;
+  const auto add_field = [&](std::size_t at, std::size_t start, std::size_t stop) {
+    if (count == record.fields.size()) record.fields.emplace_back();
+    Field& field = record.fields[count++];
+    field.text.assign(line + start, stop - start);
+    field.quoted = false;
+    field.place = place(at);
+  };
+
+  std::size_t pos = 0;
+  if (blanks) {
+    // Fields are the runs of what is not blank.
+    for (;;) {
+      while (pos < size && is_blank(line[pos])) ++pos;
+      if (pos == size) break;
+      const std::size_t start = pos;
+      while (pos < size && !is_blank(line[pos])) ++pos;
+      add_field(start, start, pos);
+    }
+  } else {
+    // Every separator ends a field, also one at the line end; the blanks
+    // before a field's text are not part of it.
+    for (;;) {
+      std::size_t start = pos;
+      while (start < size && is_blank(line[start]) && line[start] != sep) ++start;
+      std::size_t stop = start;
+      while (stop < size && line[stop] != sep) ++stop;
+      add_field(pos, start, stop);
+      if (stop == size) break;
+      pos = stop + 1;
+    }
+  }
+  record.fields.resize(count);
+  record.end = place(size);
+}
+
 void RecordReader::split(Record& record) {
+  if (std::memchr(line_.data(), '"', line_.size()) == nullptr) {
+    split_unquoted(record);
+    return;
+  }
   std::size_t count = 0;  // fields of this record so far
   const bool blanks = separator_ == Separator::blanks;
   const char sep = separator_char(separator_);
@@ -137,7 +245,9 @@ void RecordReader::split(Record& record) {
   const auto at_separator = [&](std::size_t p) {
     return p < line_.size() && (blanks ? is_blank(line_[p]) : line_[p] == sep);
   };
-  const auto place = [&](std::size_t p) { return Place{line_number_, columns.at(p)}; };
+  const auto place = [&](std::size_t p) {
+    return Place{line_number_, ascii_ ? p + 1 : columns.at(p)};
+  };
   // Blanks around a field, which never take in a separator.
   const auto is_pad = [&](std::size_t p) {
     return p < line_.size() && is_blank(line_[p]) && (blanks || line_[p] != sep);

@@ -41,8 +41,10 @@ struct Record {
 
 class RecordReader {
  public:
-  explicit RecordReader(std::FILE* in);
-  ~RecordReader();
+  // The file is read in blocks of `block_bytes` (a line longer than a block
+  // grows it).
+  static constexpr std::size_t kBlockBytes = 1 << 16;
+  explicit RecordReader(std::FILE* in, std::size_t block_bytes = kBlockBytes);
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
 
@@ -66,13 +68,24 @@ class RecordReader {
 
  private:
   bool read_line();
+  // Moves the unread rest of the buffer to its start and reads on after it;
+  // false when the file has nothing more.
+  bool refill();
+  // Up to `room` bytes of the file; 0 at its end.
+  std::size_t read_some(char* to, std::size_t room);
   void split(Record& record);
+  // split() for a line without quotes, the usual one.
+  void split_unquoted(Record& record);
 
   std::FILE* in_;
-  char* buffer_ = nullptr;  // getline's buffer, grown as lines need
-  std::size_t capacity_ = 0;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+  std::size_t end_ = 0;
+  bool terminal_;        // a line is handed on as soon as it is typed
+  bool at_end_ = false;  // the file has no more bytes beyond end_
   std::size_t first_line_ = 1;
   std::string_view line_;  // the line read last, within buffer_
+  bool ascii_ = true;      // line_ holds no byte beyond 7 bits: columns are offsets
   std::size_t line_number_ = 0;
   bool kept_ = false;
   bool separator_known_ = false;
