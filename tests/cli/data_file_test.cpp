@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/numeric/number_parse.h"
+#include "programs/cli/records.h"
 #include "programs/cli/spool.h"
 
 namespace {
@@ -206,6 +207,57 @@ TEST(DataFile, NistDeclarationInTheFormsAHeaderLaysItOut) {
     EXPECT_NE(fault(start + declaration + "\n" + data).find("without its 'Data (lines A to B)'"),
               std::string::npos);
   }
+}
+
+// Every record of `content` as "line:column[q]=text" fields and the place of
+// its end, or the fault that stopped it, read in blocks of `block` bytes.
+std::vector<std::string> records(const std::string& content, std::size_t block) {
+  std::FILE* in = fmemopen(const_cast<char*>(content.data()), content.size(), "r");
+  cli::RecordReader reader(in, block);
+  std::vector<std::string> out;
+  const auto at = [](const cli::Place& p) {
+    return std::to_string(p.line) + ":" + std::to_string(p.column);
+  };
+  try {
+    cli::Record record;
+    while (reader.next(record)) {
+      std::string r;
+      for (const cli::Field& f : record.fields) {
+        r += at(f.place) + (f.quoted ? "q" : "") + "=" + f.text + "|";
+      }
+      out.push_back(r + "end " + at(record.end));
+    }
+  } catch (const FileError& e) {
+    out.push_back(at(e.place) + ": " + e.message);
+  }
+  std::fclose(in);
+  return out;
+}
+
+TEST(RecordReader, SameRecordsWhateverTheBlockSize) {
+  // Lines across block boundaries and longer than a block, CRLF split
+  // between blocks, a byte-order mark, a quoted field over three lines,
+  // characters of several bytes, no line end at the end of the file.
+  const std::string long_label(150, 'x');
+  const std::string contents[] = {
+      "\xEF\xBB\xBFgroup;y\r\n# note\r\n\r\na;1,5\r\n" + long_label + ";2\r\nb; 3 ;\r\n",
+      "\"a\",\"two\r\nlines\r\nand \"\"more\"\"\",1\n\xC3\xA9t\xC3\xA9,\"2\"\n\xC3\xA9,\xC3\xA9,3",
+      "  low   1\n\t mid\t2  \n" + long_label + " 3",
+      "a,\"1\n2\n",
+  };
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    const std::vector<std::string> whole = records(content, cli::RecordReader::kBlockBytes);
+    ASSERT_GE(whole.size(), 1u);
+    for (std::size_t block = 1; block <= content.size() + 1; ++block) {
+      ASSERT_EQ(records(content, block), whole) << "blocks of " << block;
+    }
+  }
+  EXPECT_EQ(records(contents[1], 3),
+            (std::vector<std::string>{"1:1q=a|1:5q=two\nlines\nand \"more\"|3:15=1|end 3:16",
+                                      "4:1=\xC3\xA9t\xC3\xA9|4:5q=2|end 4:8",
+                                      "5:1=\xC3\xA9|5:3=\xC3\xA9|5:5=3|end 5:6"}));
+  EXPECT_EQ(records(contents[3], 2), (std::vector<std::string>{"1:3: quoted field not closed"}));
 }
 
 TEST(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
