@@ -109,18 +109,14 @@ constexpr auto kDivideByPowerOfFive = []<int... J>(std::integer_sequence<int, J.
   return std::array<Quotient (*)(std::uint64_t), sizeof...(J)>{&divide_by_power_of_five<J>...};
 }(std::make_integer_sequence<int, kLargestFivePower + 1>{});
 
-// The Real nearest to digits 10^scale.  `digits` holds the significant digits,
-// the first one nonzero, or nothing for the value zero.
-// The decimal digits x 10^scale of at most 19 digits when the wide path's
-// steps fit in 64 bits; the same numbers as that path, so the same Real.
+// The Real nearest to m 10^scale, m the whole number of at most 19 decimal
+// digits, when the wide path's steps fit in 64 bits; the same numbers as
+// that path, so the same Real.
 // With m the digits and j = -scale, the wide path shifts m left by `shift`
 // and divides by 10^j = 2^j 5^j: when shift >= j the 2^j leaves m
 // 2^(shift - j) exactly, and the quotient and whether a remainder is left
 // are those of its division by 5^j.
-std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& digits,
-                                              std::int64_t scale) {
-  std::uint64_t m = 0;
-  for (const char c : digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+std::optional<ParsedLine> short_decimal_value(bool negative, std::uint64_t m, std::int64_t scale) {
   const int length = std::bit_width(m);
   if (scale >= 0) {
     for (std::int64_t i = 0; i < scale; ++i) {
@@ -139,11 +135,20 @@ std::optional<ParsedLine> short_decimal_value(bool negative, const std::string& 
   return rounded_real(negative, q.value, -shift, q.remainder);
 }
 
-ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {
-  const auto count = static_cast<std::int64_t>(digits.size());
+// The value of `count` digits x 10^scale when the count and the scale alone
+// decide it.
+std::optional<ParsedLine> decided_by_range(std::int64_t count, std::int64_t scale) {
   if (count == 0) return scale > 38 ? overflow_value : zero_value;
   if (count - 1 + scale >= 39) return overflow_value;  // at least 10^39
   if (count + scale <= -39) return zero_value;         // below 10^-39, under 2^-128
+  return std::nullopt;
+}
+
+// The Real nearest to digits 10^scale.  `digits` holds the significant digits,
+// the first one nonzero, or nothing for the value zero.
+ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {
+  const auto count = static_cast<std::int64_t>(digits.size());
+  if (const std::optional<ParsedLine> decided = decided_by_range(count, scale)) return *decided;
 
   // Digits below 10^-160 only tell that the value lies above the kept part.
   // Every Real, every halfway point between two neighbouring Reals and 2^-128
@@ -158,8 +163,11 @@ ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t 
   // holds) takes the same quotient and remainder in 64 bits: see
   // short_decimal_value.
   if (count <= 19) {
-    std::optional<ParsedLine> quick = short_decimal_value(negative, digits, scale);
-    if (quick) return *quick;
+    std::uint64_t m = 0;
+    for (const char c : digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    if (const std::optional<ParsedLine> quick = short_decimal_value(negative, m, scale)) {
+      return *quick;
+    }
   }
 
   WideUnsigned m;
@@ -210,6 +218,19 @@ bool is_plain_decimal(std::string_view s) {
 }  // namespace
 
 TypedLine parse_typed_line(std::string_view line) {
+  // The usual number, read in one pass with its digits as a whole number;
+  // the same steps as decimal_value from there.
+  TypedLine typed;
+  std::uint64_t whole = 0;
+  if (scan_short_decimal(line, typed.exact, whole)) {
+    const TypedDecimal& d = typed.exact;
+    const auto count = static_cast<std::int64_t>(d.digits.size());
+    std::optional<ParsedLine> value = decided_by_range(count, d.scale);
+    if (!value) value = short_decimal_value(d.negative, whole, d.scale);
+    typed.parsed = value ? *value : decimal_value(d.negative, d.digits, d.scale);
+    return typed;
+  }
+
   ScannedLine scanned = scan_line(line);
   switch (scanned.kind) {
     case ScanResult::not_a_number:
@@ -219,8 +240,8 @@ TypedLine parse_typed_line(std::string_view line) {
     case ScanResult::number:
       break;
   }
-  const TypedDecimal& typed = scanned.value;
-  const ParsedLine parsed = decimal_value(typed.negative, typed.digits, typed.scale);
+  const TypedDecimal& d = scanned.value;
+  const ParsedLine parsed = decimal_value(d.negative, d.digits, d.scale);
   return {parsed, std::move(scanned.value)};
 }
 

@@ -114,6 +114,39 @@ ScannedLine scan_squeezed(std::string_view s) {
 
 }  // namespace
 
+bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole) {
+  constexpr int kMostDigits = 19;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  char digits[kMostDigits];
+  int kept = 0;
+  std::uint64_t m = 0;
+  std::int64_t after_point = 0;
+  bool point = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (is_digit(c)) {
+      if (kept != 0 || c != '0') {
+        if (kept == kMostDigits) return false;
+        digits[kept++] = c;
+        m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      if (point) ++after_point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  value.negative = negative && kept != 0;
+  value.digits.assign(digits, static_cast<std::size_t>(kept));
+  value.scale = -after_point;
+  whole = m;
+  return true;
+}
+
 ScannedLine scan_line(std::string_view line) {
   // The grammar holds no blank and no lower-case letter: a line read as it
   // stands is a number only when it has none, and then squeezing it would

@@ -36,4 +36,11 @@ struct ScannedLine {
 // kept (0E50 has scale 50): its range is the rounding's decision.
 ScannedLine scan_line(std::string_view line);
 
+// The usual typed number read in one pass: an optional sign, then digits
+// with at most one point, nothing else, and at most 19 digits besides the
+// leading zeros.  For such a line `value` becomes what scan_line gives and
+// `whole` its digits as a whole number; every other line gives false and
+// changes nothing: scan_line reads it.
+bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole);
+
 }  // namespace console

@@ -273,6 +273,64 @@ TEST(ParseLine, HalfwayPointsMatchReference) {
   expect_reference_values(random_halfway, 200000);
 }
 
+// The usual file cell: a sign, at most 19 digits and a point, nothing else,
+// read in one pass.  Halfway points between neighbouring Reals of the
+// binades where they have at most 19 digits, exact or one unit of a further
+// digit below or above, and random such decimals: the Real of the reference,
+// and the decimal the general scan reads.
+RandomDecimal random_plain_decimal(std::mt19937_64& rng) {
+  auto below = [&rng](std::uint64_t n) { return rng() % n; };
+  std::uint64_t m = 0;  // the value m 10^-j
+  int j = 0;
+  if (below(2) == 0) {
+    // (2 s + 1) 2^(E - 153): whole below E = 153, (2 s + 1) 5^j 10^-j above.
+    const int e = 138 + static_cast<int>(below(55));
+    const std::uint64_t s = 0x800000u | below(0x800000u);
+    m = 2 * s + 1;
+    if (e >= 153) {
+      m <<= e - 153;
+    } else {
+      j = 153 - e;
+      for (int i = 0; i < j; ++i) m *= 5;
+    }
+    if (m < 1000000000000000000u && below(3) != 0) {
+      m = 10 * m + (below(2) == 0 ? 1 : std::uint64_t{0} - 1);
+      ++j;
+    }
+  } else {
+    const int digits = 1 + static_cast<int>(below(19));
+    for (int i = 0; i < digits; ++i) m = m * 10 + below(10);
+    j = static_cast<int>(below(25));
+  }
+  std::string digits = std::to_string(m);
+  digits.insert(0, static_cast<std::size_t>(below(3)), '0');
+  if (static_cast<int>(digits.size()) <= j) {
+    digits.insert(0, static_cast<std::size_t>(j) - digits.size() + 1, '0');
+  }
+  const std::size_t point = digits.size() - static_cast<std::size_t>(j);
+  const bool no_point = j == 0 && below(2) == 0;
+  const int sign = static_cast<int>(below(3));
+  RandomDecimal d;
+  d.typed = std::string(sign == 0 ? "" : sign == 1 ? "+" : "-") + digits.substr(0, point) +
+            (no_point ? "" : ".") + digits.substr(point);
+  d.reference = (sign == 2 ? "-" : "") + digits + "e-" + std::to_string(j);
+  return d;
+}
+
+TEST(ParseLine, PlainDecimalsMatchReference) {
+  expect_reference_values(random_plain_decimal, 300000);
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = random_plain_decimal(rng).typed;
+    const console::TypedDecimal got = console::parse_typed_line(line).exact;
+    const console::ScannedLine want = console::scan_line(line);
+    ASSERT_EQ(want.kind, console::ScanResult::number) << line;
+    ASSERT_EQ(got.negative, want.value.negative) << line;
+    ASSERT_EQ(got.digits, want.value.digits) << line;
+    ASSERT_EQ(got.scale, want.value.scale) << line;
+  }
+}
+
 // number_text(x), typed back, gives the Real nearest to the printed value,
 // and that Real prints the same text.  The second part can fail only through
 // the two roundings of the printing rule: x may print a text more than half a
