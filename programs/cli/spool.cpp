@@ -56,6 +56,7 @@ std::size_t ValueSpool::add_series() {
 
 void ValueSpool::append(std::size_t index, console::Real value) {
   Series& series = series_[index];
+  cursor_.count = 0;  // the values held may move
   // A small series keeps a small buffer; the buffer grows up to one block.
   if (series.filling.capacity() == 0) series.filling.reserve(16);
   series.filling.push_back(value.bits());
@@ -87,13 +88,20 @@ void ValueSpool::load(std::int64_t offset) const {
   cursor_.offset = offset;
 }
 
-console::Real ValueSpool::at(std::size_t index, std::size_t position) const {
+console::Real ValueSpool::at_block(std::size_t index, std::size_t position) const {
   const Series& series = series_.at(index);
   if (position >= series.count) throw std::out_of_range("value beyond its series");
   const std::size_t block_number = position / kBlockValues;
   const std::size_t stored_blocks = (series.count - series.filling.size()) / kBlockValues;
+  cursor_.first = block_number * kBlockValues;
   if (block_number == stored_blocks) {
-    return console::Real::from_bits(series.filling[position % kBlockValues]);
+    // The values not yet in a block; the block read last stays loaded.
+    cursor_.series = index;
+    cursor_.count = series.filling.size();
+    cursor_.at = series.filling.data();
+    cursor_.block_number = stored_blocks;
+    cursor_.offset = kNoBlock;
+    return console::Real::from_bits(series.filling[position - cursor_.first]);
   }
   const bool same = cursor_.series == index && cursor_.offset != kNoBlock;
   if (!same || block_number < cursor_.block_number) {
@@ -105,7 +113,9 @@ console::Real ValueSpool::at(std::size_t index, std::size_t position) const {
     load(cursor_.next);
     ++cursor_.block_number;
   }
-  return console::Real::from_bits(cursor_.values[position % kBlockValues]);
+  cursor_.count = kBlockValues;
+  cursor_.at = cursor_.values.data();
+  return console::Real::from_bits(cursor_.values[position - cursor_.first]);
 }
 
 }  // namespace cli

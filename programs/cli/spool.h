@@ -32,7 +32,14 @@ class ValueSpool {
 
   // Value `index` (from 0) of a series.  Reading a series from its start to
   // its end costs one pass over its blocks; other orders walk the chain.
-  console::Real at(std::size_t series, std::size_t index) const;
+  console::Real at(std::size_t series, std::size_t index) const {
+    // Within the block looked at last: the usual case of a pass in order.
+    const std::size_t in_block = index - cursor_.first;
+    if (series == cursor_.series && in_block < cursor_.count) {
+      return console::Real::from_bits(cursor_.at[in_block]);
+    }
+    return at_block(series, index);
+  }
 
  private:
   static constexpr std::size_t kBlockValues = 1024;
@@ -45,17 +52,24 @@ class ValueSpool {
     std::vector<std::uint32_t> filling;  // the values not yet in a block
   };
 
-  // The block being read: which series and which of its blocks.
+  // The block being read: which series and which of its blocks, and the
+  // values it holds from value `first` on (the block read from the file, or
+  // the values of the series not yet in a block).
   struct Cursor {
     std::size_t series = 0;
     std::size_t block_number = 0;
     std::int64_t offset = kNoBlock;
     std::int64_t next = kNoBlock;
     std::vector<std::uint32_t> values;
+    std::size_t first = 0;
+    std::size_t count = 0;  // none: at() looks for the block
+    const std::uint32_t* at = nullptr;
   };
 
   void write_block(Series& series);
   void load(std::int64_t offset) const;
+  // at() for a value beyond the block looked at last.
+  console::Real at_block(std::size_t series, std::size_t index) const;
 
   std::FILE* file_ = nullptr;
   int fd_ = -1;

@@ -281,6 +281,12 @@ TEST(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
   }
   EXPECT_EQ(spool.at(a, 4097), console::Real::from_whole(4097));  // out of order
   EXPECT_EQ(spool.at(a, 3), console::Real::from_whole(3));
+  // Values appended after reading the unfilled block, across its end.
+  EXPECT_EQ(spool.at(a, 4999), console::Real::from_whole(4999));
+  for (int v = 5000; v < 5200; ++v) spool.append(a, console::Real::from_whole(v));
+  for (std::size_t j = 4096; j < 5200; ++j) {
+    ASSERT_EQ(spool.at(a, j), console::Real::from_whole(static_cast<int>(j)));
+  }
 }
 
 }  // namespace
