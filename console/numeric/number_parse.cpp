@@ -217,19 +217,22 @@ bool is_plain_decimal(std::string_view s) {
 
 }  // namespace
 
-TypedLine parse_typed_line(std::string_view line) {
-  // The usual number, read in one pass with its digits as a whole number;
-  // the same steps as decimal_value from there.
-  TypedLine typed;
+bool parse_short_decimal_line(std::string_view line, TypedLine& typed) {
+  // Read in one pass with the digits as a whole number; the same steps as
+  // decimal_value from there.
   std::uint64_t whole = 0;
-  if (scan_short_decimal(line, typed.exact, whole)) {
-    const TypedDecimal& d = typed.exact;
-    const auto count = static_cast<std::int64_t>(d.digits.size());
-    std::optional<ParsedLine> value = decided_by_range(count, d.scale);
-    if (!value) value = short_decimal_value(d.negative, whole, d.scale);
-    typed.parsed = value ? *value : decimal_value(d.negative, d.digits, d.scale);
-    return typed;
-  }
+  if (!scan_short_decimal(line, typed.exact, whole)) return false;
+  const TypedDecimal& d = typed.exact;
+  const auto count = static_cast<std::int64_t>(d.digits.size());
+  std::optional<ParsedLine> value = decided_by_range(count, d.scale);
+  if (!value) value = short_decimal_value(d.negative, whole, d.scale);
+  typed.parsed = value ? *value : decimal_value(d.negative, d.digits, d.scale);
+  return true;
+}
+
+TypedLine parse_typed_line(std::string_view line) {
+  TypedLine typed;
+  if (parse_short_decimal_line(line, typed)) return typed;
 
   ScannedLine scanned = scan_line(line);
   switch (scanned.kind) {

@@ -33,6 +33,11 @@ struct TypedLine {
 };
 TypedLine parse_typed_line(std::string_view line);
 
+// parse_typed_line for the usual typed number, which scan_short_decimal
+// reads: a sign, at most 19 digits and a point, no blank and nothing else.
+// False, and `typed` unchanged, for every other line.
+bool parse_short_decimal_line(std::string_view line, TypedLine& typed);
+
 // The Real nearest to a decimal constant written in the program's text;
 // the constant must be a valid number (checked, aborts otherwise).
 Real real_constant(std::string_view decimal);

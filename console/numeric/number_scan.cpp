@@ -115,33 +115,41 @@ ScannedLine scan_squeezed(std::string_view s) {
 }  // namespace
 
 bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole) {
-  constexpr int kMostDigits = 19;
+  constexpr std::size_t kMostDigits = 19;
   const char* p = line.data();
   const char* const end = p + line.size();
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  char digits[kMostDigits];
-  int kept = 0;
-  std::uint64_t m = 0;
-  std::int64_t after_point = 0;
-  bool point = false;
-  for (; p != end; ++p) {
-    const char c = *p;
-    if (is_digit(c)) {
-      if (kept != 0 || c != '0') {
-        if (kept == kMostDigits) return false;
-        digits[kept++] = c;
-        m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      }
-      if (point) ++after_point;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  const char* whole_part = p;
+  while (p != end && is_digit(*p)) ++p;
+  const char* const whole_end = p;
+  const char* fraction = p;
+  if (p != end && *p == '.') {
+    fraction = ++p;
+    while (p != end && is_digit(*p)) ++p;
   }
+  const char* const fraction_end = p;
+  if (p != end) return false;
+
+  // Leading zeros, also those after the point, are no digits.
+  const auto after_point = static_cast<std::int64_t>(fraction_end - fraction);
+  while (whole_part != whole_end && *whole_part == '0') ++whole_part;
+  if (whole_part == whole_end) {
+    while (fraction != fraction_end && *fraction == '0') ++fraction;
+  }
+  const auto whole_digits = static_cast<std::size_t>(whole_end - whole_part);
+  const auto fraction_digits = static_cast<std::size_t>(fraction_end - fraction);
+  if (whole_digits + fraction_digits > kMostDigits) return false;
+
+  char digits[kMostDigits];
+  std::copy(whole_part, whole_end, digits);
+  std::copy(fraction, fraction_end, digits + whole_digits);
+  const std::size_t kept = whole_digits + fraction_digits;
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < kept; ++i) m = m * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+
   value.negative = negative && kept != 0;
-  value.digits.assign(digits, static_cast<std::size_t>(kept));
+  value.digits.assign(digits, kept);
   value.scale = -after_point;
   whole = m;
   return true;

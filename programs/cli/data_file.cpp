@@ -38,13 +38,18 @@ Cell read_cell(const Field& field) {
     cell.kind = field.quoted ? CellKind::text : CellKind::empty;
     return cell;
   }
-  for (const char c : cell.text) {
-    if (is_blank(c) || c == '\n') {
-      cell.kind = CellKind::text;
-      return cell;
+  // The usual number holds no blank; any other text is one number only
+  // without blanks within.
+  console::TypedLine typed;
+  if (!console::parse_short_decimal_line(cell.text, typed)) {
+    for (const char c : cell.text) {
+      if (is_blank(c) || c == '\n') {
+        cell.kind = CellKind::text;
+        return cell;
+      }
     }
+    typed = console::parse_typed_line(cell.text);
   }
-  console::TypedLine typed = console::parse_typed_line(cell.text);
   const console::ParsedLine& parsed = typed.parsed;
   switch (parsed.kind) {
     case console::LineValue::number:
