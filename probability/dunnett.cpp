@@ -26,6 +26,8 @@
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <cmath>
 
+#include "probability/boost_errors.h"
+
 namespace probability {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
+#include "probability/boost_errors.h"
+
 namespace probability {
 
 double f_upper_tail(double x, double df1, double df2) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -98,3 +99,23 @@ TEST(UpperTail, NoStatisticAtOrBelowZeroIsExceeded) {
 }
 
 }  // namespace
+
+// Arguments a distribution refuses throw, as the report's probabilities
+// expect: that test then has no probability and the report goes on.
+TEST(UpperTail, RefusedArgumentsThrow) {
+  const struct {
+    const char* name;
+    double (*tail)();
+  } cases[] = {
+      {"F, no degrees of freedom", [] { return probability::f_upper_tail(2, 0, 12); }},
+      {"F, negative degrees of freedom", [] { return probability::f_upper_tail(2, 3, -1); }},
+      {"chi-square, no degrees of freedom",
+       [] { return probability::chi_square_upper_tail(2, 0); }},
+      {"t, no degrees of freedom", [] { return probability::t_upper_tail(2, 0); }},
+      {"normal, not a number", [] { return probability::normal_upper_tail(std::nan("")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(c.tail(), std::domain_error);
+  }
+}
