@@ -82,6 +82,12 @@ SessionSignals::SessionSignals(SignalPlan plan) {
     wake_write_fd_ = wake[1];
     g_wake_fd = wake_write_fd_;
   }
+  // Held back while the handlers change: one that comes meanwhile finds
+  // the handler it is to find, or is dropped if it stays ignored.
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &all, &before);
   install(SIGINT, on_break, SA_RESTART);
   // Not restarted: an ending ends the wait of a background start for the
   // terminal.
@@ -94,6 +100,7 @@ SessionSignals::SessionSignals(SignalPlan plan) {
     for (const int sig : kCrashSignals) install(sig, on_crash, SA_RESETHAND | SA_NODEFER);
   }
   if (plan.resize) install(SIGWINCH, on_resize, SA_RESTART);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 SessionSignals::~SessionSignals() {
@@ -109,17 +116,20 @@ SessionSignals::~SessionSignals() {
 void SessionSignals::install(int signal_number, void (*handler)(int), int flags) {
   if (saved_count_ == static_cast<int>(sizeof saved_ / sizeof saved_[0])) return;
   Saved& saved = saved_[saved_count_];
-  if (sigaction(signal_number, nullptr, &saved.action) != 0) return;
-  // A signal ignored from the start (nohup, a shell without job control)
-  // stays ignored.
-  if (saved.action.sa_handler == SIG_IGN && signal_number != SIGPIPE) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // A crash handler gives the terminal back also from the background.
   if (handler == on_crash) sigaddset(&action.sa_mask, SIGTTOU);
   action.sa_flags = flags;
-  if (sigaction(signal_number, &action, nullptr) != 0) return;
+  // One call that installs and tells what was there.
+  if (sigaction(signal_number, &action, &saved.action) != 0) return;
+  // A signal ignored from the start (nohup, a shell without job control)
+  // stays ignored.
+  if (saved.action.sa_handler == SIG_IGN && signal_number != SIGPIPE) {
+    sigaction(signal_number, &saved.action, nullptr);
+    return;
+  }
   saved.signal_number = signal_number;
   ++saved_count_;
 }

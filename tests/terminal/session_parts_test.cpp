@@ -21,6 +21,7 @@
 #include "console/terminal/guarded_display.h"
 #include "console/terminal/key_reader.h"
 #include "console/terminal/piped_run.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal_display.h"
 
 namespace {
@@ -321,6 +322,57 @@ void two_values(console::Console& c) {
 
 // A whole program over a string of bytes: its status, its session text and
 // the prompt its input ended at.
+void before_the_session(int) {}
+
+using Handler = void (*)(int);
+
+Handler handler_of(int signal_number) {
+  struct sigaction action {};
+  sigaction(signal_number, nullptr, &action);
+  return action.sa_handler;
+}
+
+// The session takes over the signals that would end the process and leaves
+// alone one that was ignored when it started (nohup); a signal is then
+// recorded, not acted on; the signal mask is as it was; and at the end every
+// handler is the one from before.
+TEST(SessionSignals, TakeOverEndingsLeaveIgnoredOnesAndGiveAllBack) {
+  const Handler usr1 = signal(SIGUSR1, before_the_session);
+  const Handler usr2 = handler_of(SIGUSR2);
+  const Handler pipe = handler_of(SIGPIPE);
+  signal(SIGUSR2, SIG_IGN);
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t mask_before;
+  sigprocmask(SIG_SETMASK, nullptr, &mask_before);
+  {
+    console::SessionSignals signals(console::SignalPlan{});
+    EXPECT_NE(handler_of(SIGUSR1), before_the_session);
+    EXPECT_NE(handler_of(SIGRTMIN), SIG_DFL);
+    EXPECT_EQ(handler_of(SIGUSR2), SIG_IGN);
+    EXPECT_EQ(handler_of(SIGPIPE), SIG_IGN);
+    sigset_t mask_during;
+    sigprocmask(SIG_SETMASK, nullptr, &mask_during);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN}) {
+      EXPECT_EQ(sigismember(&mask_during, sig), sigismember(&mask_before, sig)) << sig;
+    }
+    raise(SIGUSR2);
+    EXPECT_EQ(signals.end_signal(), 0);
+    raise(SIGUSR1);
+    EXPECT_EQ(signals.end_signal(), SIGUSR1);
+    raise(SIGINT);
+    EXPECT_TRUE(signals.take_break());
+    EXPECT_FALSE(signals.take_break());
+  }
+  EXPECT_EQ(handler_of(SIGUSR1), before_the_session);
+  EXPECT_EQ(handler_of(SIGUSR2), SIG_IGN);
+  EXPECT_EQ(handler_of(SIGPIPE), SIG_DFL);
+  EXPECT_EQ(handler_of(SIGRTMIN), SIG_DFL);
+  EXPECT_EQ(handler_of(SIGINT), SIG_DFL);
+  signal(SIGUSR1, usr1);
+  signal(SIGUSR2, usr2);
+  signal(SIGPIPE, pipe);
+}
+
 TEST(PipedRun, RunsAProgramOverBytes) {
   const struct {
     const char* input;
