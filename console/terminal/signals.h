@@ -55,7 +55,9 @@ class SessionSignals {
   };
   void install(int signal_number, void (*handler)(int), int flags);
 
-  Saved saved_[72] = {};
+  // Only the first saved_count_ are set: the rest is never read, and left
+  // unwritten (eleven KiB of stack not touched at every start).
+  Saved saved_[72];
   int saved_count_ = 0;
   int wake_read_fd_ = -1;
   int wake_write_fd_ = -1;
