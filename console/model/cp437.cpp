@@ -1,6 +1,8 @@
 #include "console/model/cp437.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -55,6 +57,19 @@ void append_utf8(std::string& out, char32_t ch) {
   }
 }
 
+// Codes 0 and 32, and no other, are shown as a blank.
+constexpr bool blanks_are_0_and_32() {
+  for (std::size_t code = 0; code < kGlyphs.size(); ++code) {
+    if ((kGlyphs[code] == U' ') != (code == 0 || code == 32)) return false;
+  }
+  return true;
+}
+static_assert(blanks_are_0_and_32());
+
+bool is_printable_ascii(std::uint8_t code) {
+  return code >= 0x20 && code < 0x7F;
+}
+
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t code) {
@@ -89,18 +104,29 @@ std::string cp437_to_utf8(const std::string& codes) {
 }
 
 void append_cp437_utf8(std::string& out, std::span<const std::uint8_t> codes) {
-  for (const std::uint8_t code : codes) {
-    // Printable ASCII is its own UTF-8.
-    if (code >= 0x20 && code < 0x7F) {
-      out += static_cast<char>(code);
-    } else {
-      append_utf8(out, kGlyphs[code]);
-    }
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    // A run of printable ASCII is its own UTF-8, appended in one piece.
+    std::size_t run = i;
+    while (run < codes.size() && is_printable_ascii(codes[run])) ++run;
+    out.append(reinterpret_cast<const char*>(codes.data()) + i, run - i);
+    if (run == codes.size()) break;
+    append_utf8(out, kGlyphs[codes[run]]);
+    i = run + 1;
   }
 }
 
 std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes) {
+  // Eight codes at a time while all of them are blanks: a byte b is 0 or 32
+  // exactly when b | 32 is 32.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
   std::size_t end = codes.size();
+  while (end >= 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, codes.data() + end - 8, sizeof eight);
+    if ((eight | kBlanks) != kBlanks) break;
+    end -= 8;
+  }
   while (end > 0 && kGlyphs[codes[end - 1]] == U' ') --end;
   return end;
 }

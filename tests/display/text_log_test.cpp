@@ -71,6 +71,35 @@ TEST(TextLog, GlyphsAreUtf8AndBlankCodesAreTrimmed) {
   EXPECT_EQ(run.text(), "── x=Σ²\n\n \u00A0\n");
 }
 
+// The last glyph of a row in every column, the blanks after it a mix of
+// codes 32 and 0, and runs of ASCII broken by other glyphs before it.
+TEST(TextLog, TrailingBlanksEndWhereverTheLastGlyphStands) {
+  for (int last = 0; last <= console::kColumns; ++last) {
+    SCOPED_TRACE(last);
+    LogRun run;
+    std::string want;
+    for (int column = 1; column <= console::kColumns; ++column) {
+      std::uint8_t code = column % 3 == 0 ? 0 : 32;
+      if (column < last && column % 7 == 0) code = 0xC4;  // a box line
+      if (column < last && column % 5 == 0) code = 'a';
+      if (column == last) code = 0xE4;  // sigma
+      console::write_char(run.c.screen, run.c.display, code);
+      if (column > last) continue;
+      if (code == 0xC4) {
+        want += "─";
+      } else if (code == 0xE4) {
+        want += "Σ";
+      } else if (code == 'a') {
+        want += 'a';
+      } else {
+        want += ' ';
+      }
+    }
+    run.log.finish(run.c.screen);
+    EXPECT_EQ(run.text(), last == 0 ? "" : want + "\n");
+  }
+}
+
 TEST(TextLog, TeeGivesTheTerminalAndTheLogTheSameSession) {
   Session s(25, 80);
   s.clear();
