@@ -199,7 +199,7 @@ void RecordReader::split_unquoted(Record& record) {
   const auto add_field = [&](std::size_t at, std::size_t start, std::size_t stop) {
     if (count == record.fields.size()) record.fields.emplace_back();
     Field& field = record.fields[count++];
-    field.text.assign(line + start, stop - start);
+    field.text = std::string_view(line + start, stop - start);
     field.quoted = false;
     field.place = place(at);
   };
@@ -255,7 +255,7 @@ void RecordReader::split(Record& record) {
   const auto next_field = [&]() -> Field& {
     if (count == record.fields.size()) record.fields.emplace_back();
     Field& field = record.fields[count++];
-    field.text.clear();
+    field.own.clear();
     field.quoted = false;
     return field;
   };
@@ -278,16 +278,16 @@ void RecordReader::split(Record& record) {
         const std::size_t quote = line_.find('"', pos);
         if (quote == std::string_view::npos) {
           // The field goes on over the line end, which it keeps.
-          field.text.append(line_.substr(pos));
-          field.text.push_back('\n');
+          field.own.append(line_.substr(pos));
+          field.own.push_back('\n');
           if (!read_line()) throw FileError{opening, "quoted field not closed"};
           columns = Columns(line_);
           pos = 0;
           continue;
         }
-        field.text.append(line_.substr(pos, quote - pos));
+        field.own.append(line_.substr(pos, quote - pos));
         if (quote + 1 < line_.size() && line_[quote + 1] == '"') {
-          field.text.push_back('"');
+          field.own.push_back('"');
           pos = quote + 2;
           continue;
         }
@@ -307,7 +307,7 @@ void RecordReader::split(Record& record) {
         if (line_[pos] == '"') throw FileError{place(pos), "quote within an unquoted field"};
         ++pos;
       }
-      field.text.assign(line_.substr(start, pos - start));
+      field.own.assign(line_.substr(start, pos - start));
     }
     if (pos == line_.size()) break;
     ++pos;  // the separator
@@ -318,6 +318,9 @@ void RecordReader::split(Record& record) {
     }
   }
   record.fields.resize(count);
+  // A quoted field may have gone on over line ends: every field keeps its
+  // own text, which stays where it is now that no field is added.
+  for (Field& field : record.fields) field.text = field.own;
   record.end = place(line_.size());
 }
 

@@ -29,9 +29,14 @@ struct FileError {
 };
 
 struct Field {
-  std::string text;  // without its quotes; a doubled quote is one
+  // Without its quotes, a doubled quote as one; valid until the next record
+  // is read.
+  std::string_view text;
   bool quoted = false;
   Place place;  // where the field starts (its opening quote)
+  // The text when it is not a part of the line as it stands: in a record
+  // with quotes.
+  std::string own;
 };
 
 struct Record {

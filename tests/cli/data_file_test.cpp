@@ -223,7 +223,7 @@ std::vector<std::string> records(const std::string& content, std::size_t block) 
     while (reader.next(record)) {
       std::string r;
       for (const cli::Field& f : record.fields) {
-        r += at(f.place) + (f.quoted ? "q" : "") + "=" + f.text + "|";
+        r += at(f.place) + (f.quoted ? "q" : "") + "=" + std::string(f.text) + "|";
       }
       out.push_back(r + "end " + at(record.end));
     }
