@@ -81,16 +81,13 @@ void TreatmentSums::settle() {
   short_squares_ = 0;
 }
 
-bool TreatmentSums::add_short(const console::TypedDecimal& y) {
-  if (y.digits.size() > kShortDigits) return false;
-  const std::int64_t steps = y.scale - scale_;
+bool TreatmentSums::add_short(bool negative, std::uint64_t digits, std::int64_t scale) {
+  const std::int64_t steps = scale - scale_;
   if (steps >= static_cast<std::int64_t>(kPowersOfTen.size())) return false;
-  std::uint64_t digits = 0;
-  for (const char c : y.digits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
   std::uint64_t v = 0;
   if (__builtin_mul_overflow(digits, kPowersOfTen[static_cast<std::size_t>(steps)], &v)) return false;
   const Unsigned128 square = static_cast<Unsigned128>(v) * v;
-  const Signed128 signed_v = y.negative ? -static_cast<Signed128>(v) : static_cast<Signed128>(v);
+  const Signed128 signed_v = negative ? -static_cast<Signed128>(v) : static_cast<Signed128>(v);
   Signed128 sum = 0;
   Unsigned128 squares = 0;
   if (__builtin_add_overflow(short_sum_, signed_v, &sum) ||
@@ -112,16 +109,19 @@ void TreatmentSums::rescale(std::int64_t scale) {
   scale_ = scale;
 }
 
-void TreatmentSums::add(const console::TypedDecimal& y) {
+bool TreatmentSums::take(const console::TypedDecimal& y) {
   ++count_;
-  if (counts_as_zero(y)) return;
+  if (counts_as_zero(y)) return false;
   if (!scaled_) {
     scale_ = y.scale;
     scaled_ = true;
   } else if (y.scale < scale_) {
     rescale(y.scale);
   }
-  if (add_short(y)) return;
+  return true;
+}
+
+void TreatmentSums::add_long(const console::TypedDecimal& y) {
   set_digits(y_, y.digits);
   if (y.scale > scale_) y_ *= power_of_ten(y.scale - scale_);
   if (y.negative) {
@@ -130,6 +130,22 @@ void TreatmentSums::add(const console::TypedDecimal& y) {
     S_ += y_;
   }
   mpz_addmul(Q_.get_mpz_t(), y_.get_mpz_t(), y_.get_mpz_t());
+}
+
+void TreatmentSums::add(const console::TypedDecimal& y) {
+  if (!take(y)) return;
+  if (y.digits.size() <= kShortDigits) {
+    std::uint64_t digits = 0;
+    for (const char c : y.digits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (add_short(y.negative, digits, y.scale)) return;
+  }
+  add_long(y);
+}
+
+void TreatmentSums::add(const console::TypedDecimal& y, std::uint64_t digits) {
+  if (!take(y)) return;
+  if (add_short(y.negative, digits, y.scale)) return;
+  add_long(y);
 }
 
 mpq_class TreatmentSums::sum() const {

@@ -19,6 +19,9 @@ mpq_class exact_value(const console::TypedDecimal& typed);
 class TreatmentSums {
  public:
   void add(const console::TypedDecimal& y);
+  // add(y) for a value of at most 19 digits that the caller has read as the
+  // whole number `digits` already.
+  void add(const console::TypedDecimal& y, std::uint64_t digits);
 
   long count() const { return count_; }
   mpq_class sum() const;             // sum of y
@@ -27,9 +30,14 @@ class TreatmentSums {
  private:
   // Puts the sums on the scale 10^scale (below the present one).
   void rescale(std::int64_t scale);
-  // y on the present scale, when it and its square fit the running sums of
-  // short values.
-  bool add_short(const console::TypedDecimal& y);
+  // Counts y and puts the sums on its scale, unless it counts as zero
+  // (false).
+  bool take(const console::TypedDecimal& y);
+  // y = (-1)^negative digits 10^scale on the present scale, when it and its
+  // square fit the running sums of short values.
+  bool add_short(bool negative, std::uint64_t digits, std::int64_t scale);
+  // y on the present scale, in GMP.
+  void add_long(const console::TypedDecimal& y);
   // The running sums of short values moved into S_ and Q_.
   void settle();
 

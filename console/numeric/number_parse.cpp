@@ -217,10 +217,9 @@ bool is_plain_decimal(std::string_view s) {
 
 }  // namespace
 
-bool parse_short_decimal_line(std::string_view line, TypedLine& typed) {
+bool parse_short_decimal_line(std::string_view line, TypedLine& typed, std::uint64_t& whole) {
   // Read in one pass with the digits as a whole number; the same steps as
   // decimal_value from there.
-  std::uint64_t whole = 0;
   if (!scan_short_decimal(line, typed.exact, whole)) return false;
   const TypedDecimal& d = typed.exact;
   const auto count = static_cast<std::int64_t>(d.digits.size());
@@ -232,7 +231,8 @@ bool parse_short_decimal_line(std::string_view line, TypedLine& typed) {
 
 TypedLine parse_typed_line(std::string_view line) {
   TypedLine typed;
-  if (parse_short_decimal_line(line, typed)) return typed;
+  std::uint64_t whole = 0;
+  if (parse_short_decimal_line(line, typed, whole)) return typed;
 
   ScannedLine scanned = scan_line(line);
   switch (scanned.kind) {

@@ -4,6 +4,7 @@
 // value.  The result is the Real nearest to the typed value.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/numeric/number_scan.h"
@@ -34,9 +35,10 @@ struct TypedLine {
 TypedLine parse_typed_line(std::string_view line);
 
 // parse_typed_line for the usual typed number, which scan_short_decimal
-// reads: a sign, at most 19 digits and a point, no blank and nothing else.
-// False, and `typed` unchanged, for every other line.
-bool parse_short_decimal_line(std::string_view line, TypedLine& typed);
+// reads: a sign, at most 19 digits and a point, no blank and nothing else;
+// `whole` becomes its digits as a whole number.  False, and `typed`
+// unchanged, for every other line.
+bool parse_short_decimal_line(std::string_view line, TypedLine& typed, std::uint64_t& whole);
 
 // The Real nearest to a decimal constant written in the program's text;
 // the constant must be a valid number (checked, aborts otherwise).

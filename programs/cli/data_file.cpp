@@ -29,6 +29,8 @@ struct Cell {
   console::Real value;
   console::TypedDecimal exact;
   std::string_view text;
+  bool short_decimal = false;  // the usual number, with its digits as `digits`
+  std::uint64_t digits = 0;
 };
 
 Cell read_cell(const Field& field) {
@@ -41,7 +43,8 @@ Cell read_cell(const Field& field) {
   // The usual number holds no blank; any other text is one number only
   // without blanks within.
   console::TypedLine typed;
-  if (!console::parse_short_decimal_line(cell.text, typed)) {
+  cell.short_decimal = console::parse_short_decimal_line(cell.text, typed, cell.digits);
+  if (!cell.short_decimal) {
     for (const char c : cell.text) {
       if (is_blank(c) || c == '\n') {
         cell.kind = CellKind::text;
@@ -73,7 +76,8 @@ void hand_on(const Field& field, std::size_t treatment, DesignSink& sink) {
   const Cell cell = read_cell(field);
   switch (cell.kind) {
     case CellKind::number:
-      sink.observation(treatment, Observation{cell.value, &cell.exact, cell.text, field.place});
+      sink.observation(treatment, Observation{cell.value, &cell.exact, cell.text, field.place,
+                                              cell.short_decimal ? &cell.digits : nullptr});
       return;
     case CellKind::empty:
       throw FileError{field.place, "missing value"};

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ struct Observation {
   const console::TypedDecimal* exact;  // the decimal exactly as written
   std::string_view text;               // the cell without its blanks
   Place place;
+  const std::uint64_t* digits;         // exact's digits as a whole number, when read so
 };
 
 // Where the design goes, as it is read.

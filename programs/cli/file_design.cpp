@@ -42,7 +42,11 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
                                      " values in treatment '" + labels_[treatment] + "'"};
   }
   spool_.append(treatment, value.value);
-  sums_[treatment].add(*value.exact);
+  if (value.digits != nullptr) {
+    sums_[treatment].add(*value.exact, *value.digits);
+  } else {
+    sums_[treatment].add(*value.exact);
+  }
 }
 
 console::Real FileDesign::k() const {

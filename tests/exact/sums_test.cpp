@@ -71,6 +71,29 @@ TEST(TreatmentSums, LongSeriesOfLargeValuesStayExact) {
   }
 }
 
+// Values whose digits the reader has read as a whole number already: the
+// same sums, also for 19 digits beyond 2^63 and on scales refined between.
+TEST(TreatmentSums, DigitsGivenAsAWholeNumberGiveTheSameSums) {
+  const std::vector<std::string> values = {
+      "9999999999999999999", "9999999999999999999", "-9999999999999999999", "0.5",
+      "1234567890123456789", "-0.000000000000000001", "42", "18446744073.709551615", "7"};
+  exact::TreatmentSums sums;
+  mpq_class want_sum;
+  mpq_class want_squares;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& v : values) {
+      const console::TypedDecimal y = typed(v);
+      sums.add(y, std::stoull(y.digits));
+      const mpq_class q = exact::exact_value(y);
+      want_sum += q;
+      want_squares += q * q;
+      ASSERT_EQ(sums.sum(), want_sum) << v;
+      ASSERT_EQ(sums.sum_of_squares(), want_squares) << v;
+    }
+  }
+  EXPECT_EQ(sums.count(), 27);
+}
+
 TEST(TreatmentSums, TinyValuesCountButAddNothing) {
   exact::TreatmentSums sums;
   sums.add(typed("1E-1999"));
