@@ -61,12 +61,13 @@ inline Rounded round_pack(bool negative, int exponent, std::uint64_t significand
 
   std::uint64_t kept = significand >> kDroppedBits;
   const std::uint64_t dropped = significand & kDroppedMask;
-  if (dropped > kHalf || (dropped == kHalf && (kept & 1) != 0)) {
-    ++kept;
-    if (kept == (std::uint64_t{1} << kKeptBits)) {
-      kept >>= 1;
-      ++biased;
-    }
+  // Up above the half, and at the half to the even last bit: worked out
+  // without a branch, as the dropped bits of a result are as good as random.
+  kept += static_cast<std::uint64_t>(dropped > kHalf) |
+          (static_cast<std::uint64_t>(dropped == kHalf) & kept);
+  if (kept == (std::uint64_t{1} << kKeptBits)) {
+    kept >>= 1;
+    ++biased;
   }
   if (biased > kLargestBiased) return {Real(), true};
 
