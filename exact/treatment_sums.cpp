@@ -85,7 +85,8 @@ bool TreatmentSums::add_short(bool negative, std::uint64_t digits, std::int64_t 
   const std::int64_t steps = scale - scale_;
   if (steps >= static_cast<std::int64_t>(kPowersOfTen.size())) return false;
   std::uint64_t v = 0;
-  if (__builtin_mul_overflow(digits, kPowersOfTen[static_cast<std::size_t>(steps)], &v)) return false;
+  if (__builtin_mul_overflow(digits, kPowersOfTen[static_cast<std::size_t>(steps)], &v))
+    return false;
   const Unsigned128 square = static_cast<Unsigned128>(v) * v;
   const Signed128 signed_v = negative ? -static_cast<Signed128>(v) : static_cast<Signed128>(v);
   Signed128 sum = 0;

@@ -77,7 +77,6 @@ inline Rounded round_pack(bool negative, int exponent, std::uint64_t significand
   return {Real::from_bits(bits), false};
 }
 
-
 // Shifts right by `count` (any count >= 0), setting bit 0 when a dropped bit
 // was nonzero.
 constexpr std::uint64_t shift_right_jamming(std::uint64_t x, int count) {

@@ -42,7 +42,7 @@ struct Observation {
   const console::TypedDecimal* exact;  // the decimal exactly as written
   std::string_view text;               // the cell without its blanks
   Place place;
-  const std::uint64_t* digits;         // exact's digits as a whole number, when read so
+  const std::uint64_t* digits;  // exact's digits as a whole number, when read so
 };
 
 // Where the design goes, as it is read.

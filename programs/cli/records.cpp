@@ -122,8 +122,8 @@ bool RecordReader::read_line() {
   std::size_t searched = begin_;
   const char* line_end = nullptr;
   for (;;) {
-    line_end = static_cast<const char*>(
-        std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+    line_end =
+        static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched));
     if (line_end != nullptr) break;
     const std::size_t had = end_ - begin_;
     if (!refill()) break;

@@ -1,9 +1,10 @@
-// The records of a delimited text file, one field list per record, read one
-// physical line at a time: the separator (a comma, a tab, a semicolon, or
-// runs of blanks) found on the first record, a UTF-8 byte-order mark, LF or
-// CRLF line ends, comment lines starting with '#', empty lines, and quoted
-// fields as RFC 4180 has them (a quote doubled within, separators and line
-// breaks kept).  Every field knows where it starts, for the messages.
+// The records of a delimited text file, one field list per record, split
+// one physical line at a time from the file read in large blocks: the
+// separator (a comma, a tab, a semicolon, or runs of blanks) found on the
+// first record, a UTF-8 byte-order mark, LF or CRLF line ends, comment lines
+// starting with '#', empty lines, and quoted fields as RFC 4180 has them (a
+// quote doubled within, separators and line breaks kept).  Every field knows
+// where it starts, for the messages.
 #pragma once
 
 #include <cstddef>
