@@ -42,7 +42,9 @@ and the random-effects variance component), contrasts (single-degree-of-
 freedom orthogonal contrasts) and control (treatments compared with a
 control group). Each asks for the design and the values at numbered
 prompts on an 80x25 screen, or reads them from a pipe and writes the
-session as plain text.")
+session as plain text, or reads a data file (long or wide layout) and
+writes the report alone; on request with every figure computed exactly,
+the upper-tail probability of each test and a JSON report.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
