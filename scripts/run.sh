@@ -16,17 +16,7 @@ case "$program" in
   *) echo "usage: scripts/run.sh [oneway|contrasts|control]" >&2; exit 2 ;;
 esac
 libraries=(libgmp-dev libmpfr-dev libboost-math-dev nlohmann-json3-dev)
-missing=()
-for p in "${libraries[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+"$root/scripts/install-packages.sh" "${libraries[@]}"
 
 build="$root/build/run"
 generator="Unix Makefiles"

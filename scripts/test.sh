@@ -9,17 +9,7 @@ preset="${1:-ci}"
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libvterm-dev pkg-config
           dpkg-dev mandoc libboost-math-dev nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
