@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A bounded run of every libFuzzer harness under fuzz/ (about a minute in
-# all), starting from the seed inputs in fuzz/corpus/.  Skipped with a
-# message when clang with libFuzzer is not installed.
+# A bounded run of every libFuzzer harness under fuzz/ (about a minute and a
+# quarter in all), starting from the seed inputs in fuzz/corpus/.  Skipped
+# with a message when clang with libFuzzer is not installed.
 #   scripts/fuzz.sh              15 seconds per harness
 #   FUZZ_SECONDS=600 scripts/fuzz.sh
 # New inputs the run finds go to a scratch directory, not into the tree; a
@@ -27,10 +27,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 # The longest input each harness is given: typed lines are at most 255
-# characters; key sequences are short; whole runs need room for a design.
+# characters; key sequences are short; whole runs and data files need room
+# for a design.
 declare -A max_len=([number_parse_fuzz]=300 [key_decoder_fuzz]=512 [line_editor_fuzz]=2048
-  [program_fuzz]=4096)
-for harness in number_parse_fuzz key_decoder_fuzz line_editor_fuzz program_fuzz; do
+  [program_fuzz]=4096 [data_file_fuzz]=4096)
+for harness in number_parse_fuzz key_decoder_fuzz line_editor_fuzz program_fuzz data_file_fuzz; do
   findings="build/fuzz/findings/$harness"
   mkdir -p "$scratch/$harness/corpus" "$findings"
   echo "fuzz: $harness for ${seconds}s"

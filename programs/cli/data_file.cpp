@@ -255,6 +255,8 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
   }
   if (header) have_record = reader.next(record);
 
+  // A header with no rows, or rows of empty cells, holds no design.
+  bool any_value = false;
   while (have_record) {
     const std::vector<Field>& fields = record.fields;
     const std::size_t count = fields.size() - std::min(skip, fields.size());
@@ -274,9 +276,11 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
         throw FileError{*gap[c], "missing value: a later row has a value for this treatment"};
       }
       hand_on(field, c, sink);
+      any_value = true;
     }
     have_record = reader.next(record);
   }
+  if (!any_value) throw FileError{record.end, "no observations"};
 }
 
 }  // namespace

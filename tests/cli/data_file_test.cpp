@@ -159,6 +159,9 @@ TEST(DataFile, FaultsAtTheirLineAndColumn) {
       {"a,\"1\"x\n", "1:6: text after the closing quote of a field"},
       {"a,1\"\n", "1:4: quote within an unquoted field"},
       {"# only a comment\n", "1:1: no observations"},
+      {"A,B,C\n", "1:6: no observations"},  // a wide header and no rows
+      {"A\n# none yet\n", "1:2: no observations"},
+      {"A,B,C\n,,\n, ,\n", "3:4: no observations"},
       {"\xC3\xA9t\xC3\xA9,1\n\xC3\xA9t\xC3\xA9,zz\n",
        "2:5: 'zz' is not a number"},  // columns count characters
   };

@@ -1,0 +1,195 @@
+// The data-file reader on arbitrary bytes.
+//
+// The first byte chooses the layout (automatic, long or wide by its value
+// modulo 3); the rest is the file.  read_design must either hand on a whole
+// design or throw one FileError at a place inside the file: a line from 1 to
+// one past the last line, a column from 1 to one past the last character of
+// that line.  A design's treatments are numbered in order of first
+// appearance, its values come in file order at places inside the file, each
+// value is the Real its text converts to, and the values per treatment add
+// up to the number of values the records hold: one a record (less a header)
+// for the long layout, at most one a cell for the wide.  The records
+// themselves must be the same whatever the size of the blocks the file is
+// read in.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/numeric/number_parse.h"
+#include "programs/cli/data_file.h"
+#include "programs/cli/records.h"
+
+namespace {
+
+using cli::FileError;
+using cli::Layout;
+using cli::Place;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+std::string at(const Place& p) {
+  return std::to_string(p.line) + ":" + std::to_string(p.column);
+}
+
+// The file's physical lines, without their LF.
+std::vector<std::string_view> lines_of(std::string_view file) {
+  std::vector<std::string_view> lines;
+  while (!file.empty()) {
+    const std::size_t lf = file.find('\n');
+    lines.push_back(file.substr(0, lf));
+    if (lf == std::string_view::npos) break;
+    file.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+void check_inside(const std::vector<std::string_view>& lines, const Place& p, const char* what) {
+  if (p.line < 1 || p.column < 1 || p.line > lines.size() + 1) {
+    fail(std::string(what) + " at " + at(p) + " outside a file of " + std::to_string(lines.size()) +
+         " lines");
+  }
+  const std::string_view line = p.line <= lines.size() ? lines[p.line - 1] : std::string_view();
+  const std::size_t characters = cli::column_of(line, line.size()) - 1;
+  if (p.column > characters + 1) {
+    fail(std::string(what) + " at " + at(p) + " beyond line " + std::to_string(p.line) + " of " +
+         std::to_string(characters) + " characters");
+  }
+}
+
+bool before(const Place& a, const Place& b) {
+  return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+class Recorder final : public cli::DesignSink {
+ public:
+  explicit Recorder(const std::vector<std::string_view>& lines) : lines_(lines) {}
+  std::vector<std::size_t> counts;  // values per treatment
+  std::size_t values = 0;
+
+  void treatment(const std::string& label) override {
+    if (label.empty()) fail("a treatment without a label");
+    counts.push_back(0);
+  }
+  void observation(std::size_t t, const cli::Observation& o) override {
+    if (t >= counts.size()) {
+      fail("a value for treatment " + std::to_string(t) + " of " + std::to_string(counts.size()));
+    }
+    check_inside(lines_, o.place, "a value");
+    if (values > 0 && !before(last_, o.place)) {
+      fail("the value at " + at(o.place) + " after the one at " + at(last_));
+    }
+    last_ = o.place;
+    const console::ParsedLine parsed = console::parse_line(o.text);
+    if (parsed.kind != console::LineValue::number || parsed.value.bits() != o.value.bits()) {
+      fail("the value '" + std::string(o.text) + "' at " + at(o.place) +
+           " is not the Real its text converts to");
+    }
+    ++counts[t];
+    ++values;
+  }
+
+ private:
+  const std::vector<std::string_view>& lines_;
+  Place last_;
+};
+
+// A stream over `bytes`.  fmemopen wants room for one byte at least: an
+// empty file is one byte, read before the stream is handed on.
+std::FILE* open_memory(std::string& bytes) {
+  const bool empty = bytes.empty();
+  bytes.push_back('\0');
+  std::FILE* in = fmemopen(bytes.data(), empty ? 1 : bytes.size() - 1, "r");
+  if (in == nullptr) fail("fmemopen");
+  if (empty) std::fgetc(in);
+  return in;
+}
+
+// Every record as its fields' places and texts, or the fault that stopped
+// the reading, read in blocks of `block` bytes.
+std::vector<std::string> records(std::string_view file, std::size_t block,
+                                 std::size_t* fields = nullptr) {
+  std::string copy(file);
+  std::FILE* in = open_memory(copy);
+  std::vector<std::string> out;
+  try {
+    cli::RecordReader reader(in, block);
+    cli::Record record;
+    while (reader.next(record)) {
+      std::string r;
+      for (const cli::Field& f : record.fields) {
+        r += at(f.place) + (f.quoted ? "q" : "") + "=" + std::string(f.text) + "|";
+      }
+      if (fields != nullptr) *fields += record.fields.size();
+      out.push_back(r + "end " + at(record.end));
+    }
+  } catch (const FileError& e) {
+    out.push_back(at(e.place) + ": " + e.message);
+  }
+  std::fclose(in);
+  return out;
+}
+
+void check_blocks(std::string_view file) {
+  const std::vector<std::string> whole = records(file, cli::RecordReader::kBlockBytes);
+  for (const std::size_t block : {1, 2, 3, 5, 16}) {
+    if (records(file, block) != whole) {
+      fail("other records in blocks of " + std::to_string(block));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return -1;
+  const Layout layouts[] = {Layout::automatic, Layout::long_form, Layout::wide};
+  cli::ReadOptions options;
+  options.layout = layouts[data[0] % 3];
+  const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string_view> lines = lines_of(file);
+
+  check_blocks(file);
+
+  std::string copy(file);
+  std::FILE* in = open_memory(copy);
+  Recorder recorder(lines);
+  bool read = true;
+  try {
+    cli::read_design(in, options, recorder);
+  } catch (const FileError& e) {
+    read = false;
+    if (e.message.empty()) fail("a fault without a message at " + at(e.place));
+    check_inside(lines, e.place, "the fault");
+  }
+  std::fclose(in);
+  if (!read) return 0;
+
+  std::size_t sum = 0;
+  for (const std::size_t n : recorder.counts) sum += n;
+  if (sum != recorder.values || recorder.values == 0) {
+    fail("treatments of " + std::to_string(sum) + " values in a design of " +
+         std::to_string(recorder.values));
+  }
+
+  // A NIST StRD file's records start after its preamble; any other file's
+  // records are those of the record reader.
+  if (file.rfind("NIST/ITL StRD", 0) == 0) return 0;
+  std::size_t fields = 0;
+  const std::vector<std::string> rows = records(file, cli::RecordReader::kBlockBytes, &fields);
+  const bool long_form = recorder.values + 1 >= rows.size() && recorder.values <= rows.size();
+  if (options.layout == Layout::long_form && !long_form) {
+    fail(std::to_string(recorder.values) + " values in " + std::to_string(rows.size()) +
+         " records of a long file");
+  }
+  if (recorder.values > fields) {
+    fail(std::to_string(recorder.values) + " values in " + std::to_string(fields) + " cells");
+  }
+  return 0;
+}
