@@ -2,15 +2,13 @@
 // that types the same values; faults in the file and in the arithmetic end
 // as they should.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/cli/run_program.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -19,23 +17,12 @@ using cli_testing::run_program;
 
 class OnewayFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/oneway-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) unlink(f.c_str());
-    rmdir(directory_.c_str());
-  }
   std::string file(const std::string& name, const std::string& content) {
-    const std::string path = directory_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    files_.push_back(path);
-    return path;
+    return scratch_.file(name, content);
   }
-  std::string directory_;
-  std::vector<std::string> files_;
+  std::string path(const std::string& name) { return scratch_.path(name); }
+  const std::string& directory() const { return scratch_.directory(); }
+  testing_support::TempDirectory scratch_{"oneway-file"};
 };
 
 bool ends_with(const std::string& text, const std::string& tail) {
@@ -87,7 +74,7 @@ TEST_F(OnewayFile, ErrorReportEndsAsTheSessionDoes) {
   EXPECT_TRUE(ends_with(typed.out, batch.out)) << batch.out;
 
   // The JSON report in place of the text: the same ending, with its line.
-  const Finished json = run_program(ONEWAY_PATH, {directory_ + "/one.csv", "--json"});
+  const Finished json = run_program(ONEWAY_PATH, {path("one.csv"), "--json"});
   EXPECT_EQ(json.status, 1);
   const nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["status"], "error report");
@@ -112,8 +99,7 @@ TEST_F(OnewayFile, JsonOnStandardOutputOrBesideTheReport) {
   EXPECT_EQ(doc["figures"]["f"]["classic"], 13.5);
   EXPECT_EQ(doc["figures"]["f"]["exact"], 13.5);
 
-  const std::string out = directory_ + "/figures.json";
-  files_.push_back(out);
+  const std::string out = path("figures.json");
   const Finished beside = run_program(ONEWAY_PATH, {"--json=" + out, data});
   EXPECT_EQ(beside.status, 0);
   EXPECT_EQ(beside.out, text.out);
@@ -121,7 +107,7 @@ TEST_F(OnewayFile, JsonOnStandardOutputOrBesideTheReport) {
   EXPECT_EQ(nlohmann::json::parse(in), doc);
 
   // A JSON file that cannot be written: the report stands, the status says so.
-  const std::string nowhere = directory_ + "/none/figures.json";
+  const std::string nowhere = path("none/figures.json");
   const Finished unwritten = run_program(ONEWAY_PATH, {data, "--json=" + nowhere});
   EXPECT_EQ(unwritten.status, 74);
   EXPECT_EQ(unwritten.out, text.out);
@@ -134,10 +120,10 @@ TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {
     std::string err;
   } cases[] = {
       {{file("bad.txt", "g;y\nA;1\nA;4,17\nB;2\n")},
-       directory_ + "/bad.txt:3:3: '4,17' is not a number\n"},
-      {{directory_ + "/none.csv"}, directory_ + "/none.csv: No such file or directory\n"},
+       directory() + "/bad.txt:3:3: '4,17' is not a number\n"},
+      {{path("none.csv")}, directory() + "/none.csv: No such file or directory\n"},
       {{file("short.csv", "A,B,C\n1,2,3\n4,5\n")},
-       directory_ + "/short.csv:3:4: 2 fields in a row of 3 treatments\n"},
+       directory() + "/short.csv:3:4: 2 fields in a row of 3 treatments\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
@@ -231,7 +217,7 @@ TEST_F(OnewayFile, ControlGroupFirstOrNamed) {
   } faults[] = {
       {{wide, "--control=Z"}, wide + ": no treatment 'Z' for the control\n"},
       {{file("u.csv", "A,1\nA,2\nB,3\nB,4\nC,5\n")},
-       directory_ + "/u.csv: group 'C' has 1 value, the control 'A' 2 values: all groups need the "
+       directory() + "/u.csv: group 'C' has 1 value, the control 'A' 2 values: all groups need the "
                     "same number\n"},
   };
   for (const auto& f : faults) {

@@ -18,8 +18,6 @@
 //                t.test(var.equal = TRUE)$p.value
 // PlantGrowth is R's data set of that name (datasets package).
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "tests/cli/run_program.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -48,27 +47,13 @@ const std::string kAtmWtAg = std::string(NIST_DIRECTORY) + "/AtmWtAg.dat";
 
 class PValues : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/p-values-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    plant_growth_ = file("plant_growth.csv", kPlantGrowth);
-    unequal_ = file("unequal.csv", kUnequal);
-    no_spread_ = file("no_spread.csv", kNoSpread);
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) unlink(f.c_str());
-    rmdir(directory_.c_str());
-  }
   std::string file(const std::string& name, const std::string& content) {
-    const std::string path = directory_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    files_.push_back(path);
-    return path;
+    return scratch_.file(name, content);
   }
-  std::string directory_;
-  std::vector<std::string> files_;
-  std::string plant_growth_, unequal_, no_spread_;
+  testing_support::TempDirectory scratch_{"p-values"};
+  std::string plant_growth_ = file("plant_growth.csv", kPlantGrowth);
+  std::string unequal_ = file("unequal.csv", kUnequal);
+  std::string no_spread_ = file("no_spread.csv", kNoSpread);
 };
 
 // The lines of the block, each with its line end.
@@ -228,8 +213,7 @@ TEST_F(PValues, SessionPrintsTheBlockAfterTheReport) {
     keys += '\n';
   }
   const Finished plain = run_program(ONEWAY_PATH, {}, keys);
-  const std::string json = directory_ + "/session.json";
-  files_.push_back(json);
+  const std::string json = scratch_.path("session.json");
   const Finished run = run_program(ONEWAY_PATH, {"--p-values", "--json=" + json}, keys);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
