@@ -2,18 +2,12 @@
 
 #include <cstddef>
 
+#include "exact/stop.h"
+
 namespace exact {
 namespace {
 
 using console::Failure;
-
-struct Stop {
-  Failure failure;
-};
-
-void require_nonzero(const mpq_class& divisor) {
-  if (divisor == 0) throw Stop{Failure::division_by_zero};
-}
 
 void compute(const ControlDesign& design, ControlFigures& figures) {
   const mpq_class& k = design.k;
@@ -72,14 +66,7 @@ void compute(const ControlDesign& design, ControlFigures& figures) {
 }  // namespace
 
 ControlFigures compute_control_exact(const ControlDesign& design) {
-  ControlFigures figures;
-  try {
-    compute(design, figures);
-  } catch (const Stop& stop) {
-    figures = ControlFigures{};
-    figures.stop = stop.failure;
-  }
-  return figures;
+  return computed_or_stopped(compute, design);
 }
 
 }  // namespace exact

@@ -7,19 +7,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "exact/stop.h"
+
 namespace exact {
 namespace {
 
 using console::Failure;
-
-// Thrown inside the computation at the first failing step.
-struct Stop {
-  Failure failure;
-};
-
-void require_nonzero(const mpq_class& divisor) {
-  if (divisor == 0) throw Stop{Failure::division_by_zero};
-}
 
 void require_positive(const mpq_class& argument) {
   if (argument <= 0) throw Stop{Failure::illegal_function_call};
@@ -211,14 +204,7 @@ mpz_class nearest_whole(const mpq_class& q) {
 }
 
 OnewayFigures compute_oneway_exact(const OnewayDesign& design) {
-  OnewayFigures figures;
-  try {
-    compute(design, figures);
-  } catch (const Stop& stop) {
-    figures = OnewayFigures{};
-    figures.stop = stop.failure;
-  }
-  return figures;
+  return computed_or_stopped(compute, design);
 }
 
 }  // namespace exact
