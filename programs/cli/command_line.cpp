@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "console/text/shown_text.h"
 #include "programs/cli/version.h"
 
 namespace cli {
@@ -66,6 +67,11 @@ bool parse_line_number(const char* text, std::size_t& number) {
   if (errno != 0 || *end != '\0') return false;
   number = static_cast<std::size_t>(value);
   return true;
+}
+
+// A word of the command line as a message shows it.
+std::string shown(const char* word) {
+  return console::shown_text(word, console::kShownCellLimit);
 }
 
 CommandLine usage_error(std::string error) {
@@ -133,13 +139,13 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
         } else if (std::strcmp(optarg, "wide") == 0) {
           line.read.layout = Layout::wide;
         } else {
-          return usage_error(std::string("invalid layout '") + optarg + "' (long or wide)");
+          return usage_error("invalid layout '" + shown(optarg) + "' (long or wide)");
         }
         needs_file = needs_file ? needs_file : "--layout";
         break;
       case kOptionDataStart:
         if (!parse_line_number(optarg, line.read.data_start)) {
-          return usage_error(std::string("invalid line number '") + optarg + "'");
+          return usage_error("invalid line number '" + shown(optarg) + "'");
         }
         needs_file = needs_file ? needs_file : "--data-start";
         break;
@@ -173,9 +179,10 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
         }
         const char* word = argv[static_cast<std::size_t>(optind - 1)];
         if (std::strncmp(word, "--", 2) == 0) {
-          return usage_error(std::string("unrecognized option '") + word + "'");
+          return usage_error("unrecognized option '" + shown(word) + "'");
         }
-        return usage_error(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        const char letter[2] = {static_cast<char>(optopt), '\0'};
+        return usage_error("invalid option -- '" + shown(letter) + "'");
       }
     }
   }
@@ -185,8 +192,8 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
     ++optind;
   }
   if (optind < argc) {
-    return usage_error(std::string("unexpected argument '") +
-                       argv[static_cast<std::size_t>(optind)] + "' after the data file");
+    return usage_error("unexpected argument '" + shown(argv[static_cast<std::size_t>(optind)]) +
+                       "' after the data file");
   }
   if (line.json && line.json_file.empty() && line.action != CommandLine::Action::batch) {
     return usage_error("option '--json' needs a data file (or --json=FILE after a session)");

@@ -7,6 +7,7 @@
 
 #include "console/numeric/number_parse.h"
 #include "console/numeric/table_slot.h"
+#include "console/text/shown_text.h"
 #include "exact/accuracy.h"
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
@@ -40,7 +41,8 @@ std::string read_coefficients(const std::string& text, std::vector<Coefficient>&
     const bool blank = cell.find_first_not_of(" \t") == std::string::npos;
     console::TypedLine typed = console::parse_typed_line(cell);
     if (blank || typed.parsed.kind != console::LineValue::number) {
-      return "invalid coefficient '" + cell + "' in --contrast '" + text + "'";
+      return "invalid coefficient '" + console::shown_text(cell, console::kShownCellLimit) +
+             "' in --contrast '" + console::shown_text(text, console::kShownCellLimit) + "'";
     }
     out.push_back({typed.parsed.value, std::move(typed.exact)});
     if (comma == std::string::npos) return "";
@@ -74,7 +76,8 @@ int run_contrasts_file(const CommandLine& line) {
   const std::size_t k = design.treatments();
   for (std::size_t j = 0; j < weights.size(); ++j) {
     if (weights[j].size() != k) {
-      return usage("--contrast '" + line.contrasts[j] + "' has " +
+      return usage("--contrast '" +
+                   console::shown_text(line.contrasts[j], console::kShownCellLimit) + "' has " +
                    std::to_string(weights[j].size()) + " coefficients for " + std::to_string(k) +
                    " treatments");
     }

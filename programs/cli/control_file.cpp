@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text/shown_text.h"
 #include "exact/accuracy.h"
 #include "exact/control_exact.h"
 #include "programs/cli/batch_run.h"
@@ -40,12 +41,16 @@ class ControlRows final : public control::ControlValues {
   std::vector<std::size_t> rows_;  // the treatment of each row, from row 1
 };
 
+std::string shown(const std::string& label) {
+  return console::shown_text(label, console::kShownCellLimit);
+}
+
 std::string values_text(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " value" : " values");
 }
 
 int file_fault(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", console::shown_text(file).c_str(), message.c_str());
   return kStatusUsage;
 }
 
@@ -64,7 +69,7 @@ int run_control_file(const CommandLine& line) {
     const std::vector<std::string>& labels = design.labels();
     const auto found = std::find(labels.begin(), labels.end(), line.control);
     if (found == labels.end()) {
-      return file_fault(line.file, "no treatment '" + line.control + "' for the control");
+      return file_fault(line.file, "no treatment '" + shown(line.control) + "' for the control");
     }
     control = static_cast<std::size_t>(found - labels.begin());
   }
@@ -73,9 +78,9 @@ int run_control_file(const CommandLine& line) {
   const std::size_t n = design.count(control);
   for (const std::size_t t : rows.rows()) {
     if (design.count(t) != n) {
-      return file_fault(line.file, "group '" + design.labels()[t] + "' has " +
+      return file_fault(line.file, "group '" + shown(design.labels()[t]) + "' has " +
                                        values_text(design.count(t)) + ", the control '" +
-                                       design.labels()[control] + "' " + values_text(n) +
+                                       shown(design.labels()[control]) + "' " + values_text(n) +
                                        ": all groups need the same number");
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/numeric/number_parse.h"
+#include "console/text/shown_text.h"
 
 namespace cli {
 namespace {
@@ -74,6 +75,7 @@ Cell read_cell(const Field& field) {
 // place.
 void hand_on(const Field& field, std::size_t treatment, DesignSink& sink) {
   const Cell cell = read_cell(field);
+  const auto shown = [&] { return console::shown_text(cell.text, console::kShownCellLimit); };
   switch (cell.kind) {
     case CellKind::number:
       sink.observation(treatment, Observation{cell.value, &cell.exact, cell.text, field.place,
@@ -82,12 +84,11 @@ void hand_on(const Field& field, std::size_t treatment, DesignSink& sink) {
     case CellKind::empty:
       throw FileError{field.place, "missing value"};
     case CellKind::overflow:
-      throw FileError{field.place,
-                      "'" + std::string(cell.text) + "' is beyond the range of single precision"};
+      throw FileError{field.place, "'" + shown() + "' is beyond the range of single precision"};
     case CellKind::text:
       break;
   }
-  throw FileError{field.place, "'" + std::string(cell.text) + "' is not a number"};
+  throw FileError{field.place, "'" + shown() + "' is not a number"};
 }
 
 // Text where a number belongs: a header cell.
@@ -139,8 +140,8 @@ std::optional<std::string_view> declared_start(std::string_view line) {
     return std::nullopt;
   }
   const auto first = w.digits();
-  if (!first || !(w.blanks(true) && w.word("to") && w.blanks(true) && w.digits() &&
-                  w.word(")") && w.blanks(false) && w.at_end())) {
+  if (!first || !(w.blanks(true) && w.word("to") && w.blanks(true) && w.digits() && w.word(")") &&
+                  w.blanks(false) && w.at_end())) {
     return std::nullopt;
   }
   return first;
@@ -250,7 +251,11 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
     const Field& field = record.fields[skip + c];
     std::string label = header ? std::string(trimmed(field.text)) : std::to_string(c + 1);
     if (label.empty()) throw FileError{field.place, "missing treatment label"};
-    if (treatments.has(label)) throw FileError{field.place, "treatment '" + label + "' twice"};
+    if (treatments.has(label)) {
+      throw FileError{
+          field.place,
+          "treatment '" + console::shown_text(label, console::kShownCellLimit) + "' twice"};
+    }
     treatments.index_of(label);
   }
   if (header) have_record = reader.next(record);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "console/text/shown_text.h"
+
 namespace cli {
 namespace {
 
@@ -38,8 +40,9 @@ void FileDesign::treatment(const std::string& label) {
 
 void FileDesign::observation(std::size_t treatment, const Observation& value) {
   if (spool_.size(treatment) == kMaxCount) {
-    throw FileError{value.place, "more than " + std::to_string(kMaxCount) +
-                                     " values in treatment '" + labels_[treatment] + "'"};
+    throw FileError{value.place,
+                    "more than " + std::to_string(kMaxCount) + " values in treatment '" +
+                        console::shown_text(labels_[treatment], console::kShownCellLimit) + "'"};
   }
   spool_.append(treatment, value.value);
   if (value.digits != nullptr) {
@@ -74,14 +77,15 @@ exact::OnewayDesign FileDesign::exact_design() const {
 std::string read_design_file(const std::string& path, const ReadOptions& options,
                              FileDesign& design) {
   std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
-  if (!file) return path + ": " + std::strerror(errno);
+  const std::string shown_path = console::shown_text(path);
+  if (!file) return shown_path + ": " + std::strerror(errno);
   try {
     read_design(file.get(), options, design);
   } catch (const FileError& e) {
-    return path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) + ": " +
-           e.message;
+    return shown_path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) +
+           ": " + e.message;
   }
-  if (std::ferror(file.get())) return path + ": " + std::strerror(errno);
+  if (std::ferror(file.get())) return shown_path + ": " + std::strerror(errno);
   return "";
 }
 

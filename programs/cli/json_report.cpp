@@ -124,8 +124,11 @@ std::string json_text(const JsonReport& report) {
   }
   if (report.probabilities) add_p_values(figures, *report.probabilities);
   doc["figures"] = figures;
-  // Labels are the file's bytes: what is not UTF-8 is replaced, not refused.
-  return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  // Labels are the file's bytes, written in ASCII: every character beyond it
+  // and every control is a \u escape, so that the document can be shown on
+  // a terminal as it stands and still gives back each label's characters
+  // exactly.  A byte that is not UTF-8 has no such escape: it becomes U+FFFD.
+  return doc.dump(2, ' ', true, ordered_json::error_handler_t::replace) + "\n";
 }
 
 bool write_json_report(const JsonReport& report, const std::string& path) {
