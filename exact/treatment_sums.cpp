@@ -149,6 +149,62 @@ void TreatmentSums::add(const console::TypedDecimal& y, std::uint64_t digits) {
   add_long(y);
 }
 
+namespace {
+
+// The fewest decimal places that write q exactly: its denominator has no
+// prime factor but 2 and 5.
+std::int64_t decimal_places(const mpq_class& q) {
+  mpz_class d = q.get_den();
+  const std::int64_t twos = static_cast<std::int64_t>(mpz_remove(d.get_mpz_t(), d.get_mpz_t(),
+                                                                 mpz_class(2).get_mpz_t()));
+  const std::int64_t fives = static_cast<std::int64_t>(mpz_remove(d.get_mpz_t(), d.get_mpz_t(),
+                                                                  mpz_class(5).get_mpz_t()));
+  return twos > fives ? twos : fives;
+}
+
+// q 10^places, a whole number.
+mpz_class shifted(const mpq_class& q, std::int64_t places) {
+  const mpq_class whole = q * mpq_class(power_of_ten(places));
+  return whole.get_num();
+}
+
+}  // namespace
+
+TreatmentSums TreatmentSums::of_totals(long count, const mpq_class& sum,
+                                       const mpq_class& sum_of_squares) {
+  TreatmentSums sums;
+  sums.count_ = count;
+  if (sum == 0 && sum_of_squares == 0) return sums;
+  // sum = S 10^scale and sum of squares = Q 10^(2 scale), both whole.
+  const std::int64_t sum_places = decimal_places(sum);
+  const std::int64_t square_places = (decimal_places(sum_of_squares) + 1) / 2;
+  const std::int64_t places = sum_places > square_places ? sum_places : square_places;
+  sums.S_ = shifted(sum, places);
+  sums.Q_ = shifted(sum_of_squares, 2 * places);
+  sums.scale_ = -places;
+  sums.scaled_ = true;
+  return sums;
+}
+
+void TreatmentSums::merge(const TreatmentSums& other) {
+  count_ += other.count_;
+  if (!other.scaled_) return;
+  mpz_class S = other.S_ + from_128(other.short_sum_);
+  mpz_class Q = other.Q_ + from_128(other.short_squares_, false);
+  if (!scaled_) {
+    scale_ = other.scale_;
+    scaled_ = true;
+  } else if (other.scale_ < scale_) {
+    rescale(other.scale_);
+  } else if (other.scale_ > scale_) {
+    const std::int64_t steps = other.scale_ - scale_;
+    S *= power_of_ten(steps);
+    Q *= power_of_ten(2 * steps);
+  }
+  S_ += S;
+  Q_ += Q;
+}
+
 mpq_class TreatmentSums::sum() const {
   const mpz_class S = S_ + from_128(short_sum_);
   if (scale_ >= 0) return mpq_class(S * power_of_ten(scale_));

@@ -23,6 +23,13 @@ class TreatmentSums {
   // whole number `digits` already.
   void add(const console::TypedDecimal& y, std::uint64_t digits);
 
+  // The sums of `count` values added up elsewhere: `sum` and
+  // `sum_of_squares` are decimals (their denominators divide a power of
+  // ten), as a data file's values are.
+  static TreatmentSums of_totals(long count, const mpq_class& sum, const mpq_class& sum_of_squares);
+  // Adds the values `other` holds, as if each had been added here.
+  void merge(const TreatmentSums& other);
+
   long count() const { return count_; }
   mpq_class sum() const;             // sum of y
   mpq_class sum_of_squares() const;  // sum of y^2
