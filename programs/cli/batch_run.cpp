@@ -50,6 +50,23 @@ int finish_batch(const CommandLine& line, const common::ExactReport& exact, cons
                  JsonReport& json) {
   const bool text = !line.json || !line.json_file.empty();
   common::SessionRecord shown;  // the report the user gets
+  if (line.input != CommandLine::Input::data) {
+    // Sums hold no values: the report is the accurate one, and says why.
+    const BatchSteps exact_steps{steps.compute, [&](console::Console& c, exact::ReportValues& v) {
+                                   steps.print(c, v);
+                                   console::print_line(c, kFromSumsLine);
+                                 }};
+    const int status = run_report(line, true, text, line.p_values, exact, exact_steps, shown);
+    if (!line.json) return status;
+    json.figures = shown.figures;
+    // No classic figure was printed, so none can be inaccurate.
+    json.figures.notice = false;
+    json.probabilities = shown.probabilities;
+    json.status =
+        shown.ending == common::SessionRecord::Ending::error_report ? "error report" : "report";
+    json.message = shown.message;
+    return write_json(line, json) ? status : console::kStatusWriteError;
+  }
   const int status = run_report(line, line.accurate, text, line.p_values, exact, steps, shown);
   if (!line.json) return status;
   // The JSON report holds the classic figures, also of an accurate run.

@@ -18,6 +18,12 @@
 
 namespace cli {
 
+// Below a report from sums or summaries: the classic single-precision
+// figures are computed from the values in their order, which sums do not
+// hold.
+inline constexpr const char* kFromSumsLine =
+    "From sums: every figure exact; the classic figures need the values in order.";
+
 struct BatchSteps {
   std::function<void()> compute;                                       // the classic computation
   std::function<void(console::Console&, exact::ReportValues&)> print;  // the report

@@ -25,6 +25,9 @@ enum OptionCode : int {
   kOptionContrast,
   kOptionControl,
   kOptionPValues,
+  kOptionWriteSums,
+  kOptionSums,
+  kOptionSummary,
 };
 
 struct OptionTable {
@@ -40,6 +43,9 @@ OptionTable options_of(Program program) {
   table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
   table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
   table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
+  table.options.push_back({"write-sums", no_argument, nullptr, kOptionWriteSums});
+  table.options.push_back({"sums", no_argument, nullptr, kOptionSums});
+  table.options.push_back({"summary", no_argument, nullptr, kOptionSummary});
   if (program == Program::contrasts) {
     table.options.push_back({"contrast", required_argument, nullptr, kOptionContrast});
   }
@@ -114,6 +120,7 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
   bool help = false;
   bool version = false;
   const char* needs_file = nullptr;  // the first option that only a data file uses
+  const char* reads_data = nullptr;  // the first option that reads data files, not sums
 
   optind = 0;  // a full restart of getopt's scan
   opterr = 0;  // the messages are ours
@@ -142,12 +149,14 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
           return usage_error("invalid layout '" + shown(optarg) + "' (long or wide)");
         }
         needs_file = needs_file ? needs_file : "--layout";
+        reads_data = reads_data ? reads_data : "--layout";
         break;
       case kOptionDataStart:
         if (!parse_line_number(optarg, line.read.data_start)) {
           return usage_error("invalid line number '" + shown(optarg) + "'");
         }
         needs_file = needs_file ? needs_file : "--data-start";
+        reads_data = reads_data ? reads_data : "--data-start";
         break;
       case kOptionJson:
         line.json = true;
@@ -156,6 +165,21 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
           return usage_error("option '--json=' needs a file name");
         }
         break;
+      case kOptionWriteSums:
+        line.write_sums = true;
+        needs_file = needs_file ? needs_file : "--write-sums";
+        break;
+      case kOptionSums:
+      case kOptionSummary: {
+        const auto input =
+            code == kOptionSums ? CommandLine::Input::sums : CommandLine::Input::summary;
+        if (line.input != CommandLine::Input::data && line.input != input) {
+          return usage_error("options '--sums' and '--summary' exclude each other");
+        }
+        line.input = input;
+        needs_file = needs_file ? needs_file : (code == kOptionSums ? "--sums" : "--summary");
+        break;
+      }
       case kOptionContrast:
         line.contrasts.emplace_back(optarg);
         needs_file = needs_file ? needs_file : "--contrast";
@@ -186,14 +210,16 @@ CommandLine parse_words(Program program, const std::vector<std::string>& argumen
       }
     }
   }
-  if (optind < argc) {
-    line.file = argv[static_cast<std::size_t>(optind)];
+  for (; optind < argc; ++optind) line.files.emplace_back(argv[static_cast<std::size_t>(optind)]);
+  if (!line.files.empty()) {
+    line.file = line.files.front();
     line.action = CommandLine::Action::batch;
-    ++optind;
   }
-  if (optind < argc) {
-    return usage_error("unexpected argument '" + shown(argv[static_cast<std::size_t>(optind)]) +
-                       "' after the data file");
+  if (line.input != CommandLine::Input::data && reads_data != nullptr) {
+    return usage_error(std::string("option '") + reads_data + "' reads data files, not sums");
+  }
+  if (line.write_sums && line.json) {
+    return usage_error("option '--write-sums' writes sums, not the JSON report");
   }
   if (line.json && line.json_file.empty() && line.action != CommandLine::Action::batch) {
     return usage_error("option '--json' needs a data file (or --json=FILE after a session)");
@@ -219,7 +245,7 @@ CommandLine parse_command_line(Program program, const std::vector<std::string>& 
 
 std::string usage_text(Program program) {
   const std::string name(program_name(program));
-  std::string text = "Usage: " + name + " [OPTION]... [FILE]\n";
+  std::string text = "Usage: " + name + " [OPTION]... [FILE]...\n";
   switch (program) {
     case Program::oneway:
       text +=
@@ -240,7 +266,8 @@ std::string usage_text(Program program) {
       "report as plain text: no title screen and no prompts.  A file holds one\n"
       "observation per line, a treatment label and a value (long layout), or one\n"
       "column per treatment under a header row of labels (wide layout), separated\n"
-      "by commas, tabs, semicolons or blanks.\n"
+      "by commas, tabs, semicolons or blanks.  Several FILEs are one design, read\n"
+      "in order, their treatments matched by label.\n"
       "\n";
   if (program == Program::contrasts) {
     text +=
@@ -264,6 +291,12 @@ std::string usage_text(Program program) {
       "                     of the text report\n"
       "  --json=OUT         also write the JSON report to the file OUT (after a\n"
       "                     session too)\n"
+      "  --write-sums       in place of the report, each treatment's exact sums:\n"
+      "                     the CSV lines label,n,sum,sum_squares under that header\n"
+      "  --sums             the FILEs hold such sums (a SQL GROUP BY gives them);\n"
+      "                     rows of the same label are added exactly\n"
+      "  --summary          the FILEs hold summaries: label,n,mean,sd (or variance)\n"
+      "                     under that header, taken exactly as written\n"
       "  --help             show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"

@@ -28,6 +28,12 @@ struct CommandLine {
   bool accurate = false;               // the exact figures beside the classic ones
   bool p_values = false;               // the probabilities of the tests below the report
   std::string file;                    // batch: the data file, "-" for standard input
+  // batch: every file, in order ("-" standard input), the first one `file`;
+  // the data files of one design, or its sums or summaries.
+  std::vector<std::string> files;
+  enum class Input { data, sums, summary };
+  Input input = Input::data;
+  bool write_sums = false;             // the design's exact sums in place of the report
   ReadOptions read;                    // batch: its layout and where its data start
   std::vector<std::string> contrasts;  // contrasts: each --contrast's coefficients, as given
   std::string control;                 // control: --control's label ("" for the first treatment)

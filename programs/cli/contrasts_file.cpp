@@ -13,6 +13,7 @@
 #include "exact/treatment_sums.h"
 #include "probability/report_probabilities.h"
 #include "programs/cli/batch_run.h"
+#include "programs/cli/design_input.h"
 #include "programs/cli/file_design.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
@@ -68,11 +69,7 @@ int run_contrasts_file(const CommandLine& line) {
   }
 
   FileDesign design;
-  const std::string fault = read_design_file(line.file, line.read, design);
-  if (!fault.empty()) {
-    std::fprintf(stderr, "%s\n", fault.c_str());
-    return kStatusUsage;
-  }
+  if (const std::optional<int> status = load_design(line, design)) return *status;
   const std::size_t k = design.treatments();
   for (std::size_t j = 0; j < weights.size(); ++j) {
     if (weights[j].size() != k) {

@@ -9,6 +9,7 @@
 #include "exact/accuracy.h"
 #include "exact/control_exact.h"
 #include "programs/cli/batch_run.h"
+#include "programs/cli/design_input.h"
 #include "programs/cli/file_design.h"
 #include "programs/control/control_stats.h"
 
@@ -58,11 +59,7 @@ int file_fault(const std::string& file, const std::string& message) {
 
 int run_control_file(const CommandLine& line) {
   FileDesign design;
-  const std::string fault = read_design_file(line.file, line.read, design);
-  if (!fault.empty()) {
-    std::fprintf(stderr, "%s\n", fault.c_str());
-    return kStatusUsage;
-  }
+  if (const std::optional<int> status = load_design(line, design)) return *status;
 
   std::size_t control = 0;
   if (!line.control.empty()) {

@@ -27,12 +27,43 @@ struct FileCloser {
   }
 };
 
+// The treatments of one file by the number the reader gives them, matched
+// by label with the treatments of the design, which may have come from the
+// files read before.
+class LabelMatch final : public DesignSink {
+ public:
+  explicit LabelMatch(FileDesign& design) : design_(design) {}
+  void treatment(const std::string& label) override {
+    in_design_.push_back(design_.index_of(label));
+  }
+  void observation(std::size_t treatment, const Observation& value) override {
+    design_.observation(in_design_[treatment], value);
+  }
+
+ private:
+  FileDesign& design_;
+  std::vector<std::size_t> in_design_;
+};
+
 }  // namespace
+
+std::size_t FileDesign::index_of(const std::string& label) {
+  const auto found = index_.find(label);
+  if (found != index_.end()) return found->second;
+  treatment(label);
+  return labels_.size() - 1;
+}
+
+void FileDesign::add_sums(const std::string& label, const exact::TreatmentSums& sums) {
+  from_sums_ = true;
+  sums_[index_of(label)].merge(sums);
+}
 
 void FileDesign::treatment(const std::string& label) {
   if (labels_.size() == kMaxCount) {
     throw FileError{Place{}, "more than " + std::to_string(kMaxCount) + " treatments"};
   }
+  index_.emplace(label, labels_.size());
   labels_.push_back(label);
   spool_.add_series();
   sums_.emplace_back();
@@ -69,7 +100,7 @@ exact::OnewayDesign FileDesign::exact_design() const {
   design.k = mpq_class(static_cast<unsigned long>(labels_.size()));
   for (std::size_t t = 0; t < labels_.size(); ++t) {
     design.treatments.push_back(
-        exact::Treatment{mpq_class(static_cast<unsigned long>(spool_.size(t))), sums_[t]});
+        exact::Treatment{mpq_class(static_cast<unsigned long>(count(t))), sums_[t]});
   }
   return design;
 }
@@ -80,7 +111,13 @@ std::string read_design_file(const std::string& path, const ReadOptions& options
   const std::string shown_path = console::shown_text(path);
   if (!file) return shown_path + ": " + std::strerror(errno);
   try {
-    read_design(file.get(), options, design);
+    // The first file numbers the treatments as the design does.
+    if (design.treatments() == 0) {
+      read_design(file.get(), options, design);
+    } else {
+      LabelMatch match(design);
+      read_design(file.get(), options, match);
+    }
   } catch (const FileError& e) {
     return shown_path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) +
            ": " + e.message;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/numeric/real.h"
@@ -32,8 +33,20 @@ class FileDesign final : public DesignSink, public stats::Design {
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
 
+  // The treatment of `label`, a new one at the end when the design has
+  // none: the files of one design match their treatments by label.
+  std::size_t index_of(const std::string& label);
+  // Adds `sums` to the treatment of `label`: a design of sums holds no
+  // values, only what the exact computation needs.
+  void add_sums(const std::string& label, const exact::TreatmentSums& sums);
+  // The design came from sums or summaries: the classic computation, which
+  // needs the values in order, cannot run.
+  bool from_sums() const { return from_sums_; }
+
   const std::vector<std::string>& labels() const { return labels_; }
-  std::size_t count(std::size_t treatment) const { return spool_.size(treatment); }
+  std::size_t count(std::size_t treatment) const {
+    return static_cast<std::size_t>(sums_[treatment].count());
+  }
   std::size_t treatments() const { return labels_.size(); }
   const exact::TreatmentSums& sums(std::size_t treatment) const { return sums_[treatment]; }
 
@@ -43,11 +56,14 @@ class FileDesign final : public DesignSink, public stats::Design {
 
  private:
   std::vector<std::string> labels_;
+  std::unordered_map<std::string, std::size_t> index_;  // the treatment of each label
+  bool from_sums_ = false;
   ValueSpool spool_;
   std::vector<exact::TreatmentSums> sums_;
 };
 
-// Reads the design of `path` ("-" is standard input) into `design`.  Returns
+// Reads the design of `path` ("-" is standard input) into `design`, its
+// treatments matched by label with those `design` holds already.  Returns
 // "" when it is read, otherwise the one line that says what is wrong:
 // "FILE:LINE:COLUMN: message", or why the file cannot be read.
 std::string read_design_file(const std::string& path, const ReadOptions& options,

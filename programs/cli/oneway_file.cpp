@@ -7,6 +7,7 @@
 #include "exact/oneway_exact.h"
 #include "probability/report_probabilities.h"
 #include "programs/cli/batch_run.h"
+#include "programs/cli/design_input.h"
 #include "programs/cli/file_design.h"
 #include "programs/cli/version.h"
 #include "stats/anova_table.h"
@@ -18,11 +19,7 @@ namespace cli {
 
 int run_oneway_file(const CommandLine& line) {
   FileDesign design;
-  const std::string fault = read_design_file(line.file, line.read, design);
-  if (!fault.empty()) {
-    std::fprintf(stderr, "%s\n", fault.c_str());
-    return kStatusUsage;
-  }
+  if (const std::optional<int> status = load_design(line, design)) return *status;
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design.exact_design());
   const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),

@@ -38,10 +38,20 @@ TEST(CommandLine, ActionsOptionsAndUsageErrors) {
       {{"--", "--help"}, Action::batch, false, "", "--help"},
       {{"data.csv", "--accurate"}, Action::batch, true, "", "data.csv"},  // options after FILE
       {{"-"}, Action::batch, false, "", "-"},
-      {{"a.csv", "b.csv"},
+      {{"a.csv", "b.csv"}, Action::batch, false, "", "a.csv"},  // one design of two files
+      {{"--sums", "--summary", "a.csv"},
        Action::usage_error,
        false,
-       "unexpected argument 'b.csv' after the data file"},
+       "options '--sums' and '--summary' exclude each other"},
+      {{"--sums", "--layout=wide", "a.csv"},
+       Action::usage_error,
+       false,
+       "option '--layout' reads data files, not sums"},
+      {{"--write-sums", "--json", "a.csv"},
+       Action::usage_error,
+       false,
+       "option '--write-sums' writes sums, not the JSON report"},
+      {{"--sums"}, Action::usage_error, false, "option '--sums' needs a data file"},
       {{"--layout=wide"}, Action::usage_error, false, "option '--layout' needs a data file"},
       {{"--layout=tall", "a.csv"},
        Action::usage_error,
@@ -87,6 +97,19 @@ TEST(CommandLine, ContrastAndControlBelongToTheirPrograms) {
             "unrecognized option '--control=A'");
   EXPECT_EQ(cli::parse_command_line(cli::Program::contrasts, {"--contrast=1,-1"}).error,
             "option '--contrast' needs a data file");
+}
+
+TEST(CommandLine, FilesInOrderAndWhatTheyHold) {
+  const CommandLine data = cli::parse_command_line(cli::Program::oneway, {"a.csv", "-", "c.csv"});
+  EXPECT_EQ(data.files, (std::vector<std::string>{"a.csv", "-", "c.csv"}));
+  EXPECT_EQ(data.input, CommandLine::Input::data);
+  const CommandLine sums =
+      cli::parse_command_line(cli::Program::control, {"--sums", "x.csv", "y.csv", "--write-sums"});
+  EXPECT_EQ(sums.input, CommandLine::Input::sums);
+  EXPECT_TRUE(sums.write_sums);
+  EXPECT_EQ(sums.files, (std::vector<std::string>{"x.csv", "y.csv"}));
+  EXPECT_EQ(cli::parse_command_line(cli::Program::oneway, {"--summary", "p.csv"}).input,
+            CommandLine::Input::summary);
 }
 
 TEST(CommandLine, LayoutAndDataStartReachTheReader) {
