@@ -300,9 +300,17 @@ std::string usage_text(Program program) {
       "  --help             show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"
-      "Exit status: 0 the report, 1 an error report or a refused input, 2 a usage\n"
-      "error or a fault in the data file (FILE:LINE:COLUMN: what is wrong), 130\n"
-      "stopped by Ctrl-C or by the end of the input.\n";
+      "Exit status:\n"
+      "  0      the report (or this help, or the version)\n"
+      "  1      an error report or a refused input\n"
+      "  2      a usage error or a fault in the data file (FILE:LINE:COLUMN: what\n"
+      "         is wrong)\n"
+      "  70     an internal error\n"
+      "  71     out of memory\n"
+      "  74     the report, the session text, the JSON report or the temporary file\n"
+      "         of values could not be written (PROGRAM: write error: REASON)\n"
+      "  130    stopped by Ctrl-C or by the end of the input\n"
+      "  128+n  ended by signal n\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 #include "programs/cli/data_file.h"
 
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -153,7 +154,16 @@ std::size_t strd_data_start(RecordReader& reader, const std::string& first) {
   std::string line = first;
   do {
     if (const auto start = declared_start(line)) {
-      return static_cast<std::size_t>(std::stoul(std::string(*start)));
+      std::size_t first = 0;
+      const auto [end, error] =
+          std::from_chars(start->data(), start->data() + start->size(), first);
+      if (error != std::errc() || end != start->data() + start->size() || first == 0) {
+        const std::size_t offset = static_cast<std::size_t>(start->data() - line.data());
+        throw FileError{Place{reader.line_number(), column_of(line, offset)},
+                        "no such line as the first data line '" +
+                            console::shown_text(*start, console::kShownCellLimit) + "'"};
+      }
+      return first;
     }
   } while (reader.line_number() < 60 && reader.next_line(line));
   throw FileError{Place{reader.line_number(), 1},
@@ -185,7 +195,8 @@ class Treatments {
  public:
   explicit Treatments(DesignSink& sink) : sink_(sink) {}
 
-  std::size_t index_of(std::string_view label) {
+  // The treatment of `label`, which stands at `place`.
+  std::size_t index_of(std::string_view label, const Place& place) {
     if (!labels_.empty()) {
       if (labels_[last_] == label) return last_;
       const std::size_t next = last_ + 1 == labels_.size() ? 0 : last_ + 1;
@@ -195,7 +206,14 @@ class Treatments {
     if (found == index_.end()) {
       found = index_.emplace(std::string(label), labels_.size()).first;
       labels_.push_back(found->first);
-      sink_.treatment(found->first);
+      try {
+        sink_.treatment(found->first);
+      } catch (FileError& refused) {
+        // The sink refuses a treatment (one too many) without knowing where
+        // its label stands.
+        refused.place = place;
+        throw;
+      }
     }
     return last_ = found->second;
   }
@@ -228,7 +246,7 @@ void read_long(RecordReader& reader, Record& record, bool have_record, std::size
     if (!header) {
       const std::string_view name = trimmed(label.text);
       if (name.empty()) throw FileError{label.place, "missing treatment label"};
-      hand_on(value, treatments.index_of(name), sink);
+      hand_on(value, treatments.index_of(name, label.place), sink);
     }
     have_record = reader.next(record);
   }
@@ -256,7 +274,7 @@ void read_wide(RecordReader& reader, Record& record, bool have_record, std::size
           field.place,
           "treatment '" + console::shown_text(label, console::kShownCellLimit) + "' twice"};
     }
-    treatments.index_of(label);
+    treatments.index_of(label, field.place);
   }
   if (header) have_record = reader.next(record);
 

@@ -1,12 +1,16 @@
 #include "programs/cli/entry.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/model/program.h"
 #include "console/terminal/terminal.h"
+#include "console/text/shown_text.h"
 #include "programs/cli/json_report.h"
+#include "programs/cli/last_resort.h"
 #include "programs/cli/version.h"
 
 namespace cli {
@@ -16,6 +20,16 @@ namespace {
 bool write_text(std::FILE* stream, const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   return std::fflush(stream) == 0 && written;
+}
+
+// --help and --version: their text on standard output, or the write error
+// as every other output has it.
+int answer(Program program, const std::string& text) {
+  if (write_text(stdout, text)) return 0;
+  const int error = errno;
+  const std::string name(program_name(program));
+  std::fprintf(stderr, "%s: write error: %s\n", name.c_str(), std::strerror(error));
+  return console::kStatusWriteError;
 }
 
 // The JSON report of a session: treatments numbered as the prompts number
@@ -57,18 +71,29 @@ common::RunSettings run_settings(const CommandLine& line) {
   return settings;
 }
 
-int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn batch) {
+namespace {
+
+int run_line(Program program, int argc, char** argv, SessionFn session, BatchFn batch) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parse_command_line(program, arguments);
+  // The session opens the closed ones itself, as it needs them.
+  if (line.action != CommandLine::Action::session) open_closed_standard_files();
   switch (line.action) {
     case CommandLine::Action::help:
-      return write_text(stdout, usage_text(program)) ? 0 : 1;
+      return answer(program, usage_text(program));
     case CommandLine::Action::version:
-      return write_text(stdout, version_text(program)) ? 0 : 1;
+      return answer(program, version_text(program));
     case CommandLine::Action::usage_error:
       write_text(stderr, usage_error_line(program, line.error));
       return kStatusUsage;
     case CommandLine::Action::batch:
+      // The JSON report never takes the place of the data it is made from.
+      if (line.json && !line.json_file.empty() && same_file(line.file, line.json_file)) {
+        write_text(stderr, usage_error_line(program, "the JSON report's file '" +
+                                                         console::shown_text(line.json_file) +
+                                                         "' is the data file"));
+        return kStatusUsage;
+      }
       return batch(line);
     case CommandLine::Action::session:
       break;
@@ -84,6 +109,13 @@ int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn 
     }
   }
   return status;
+}
+
+}  // namespace
+
+int run_main(Program program, int argc, char** argv, SessionFn session, BatchFn batch) {
+  return run_guarded(program_name(program),
+                     [&] { return run_line(program, argc, argv, session, batch); });
 }
 
 }  // namespace cli

@@ -1,7 +1,12 @@
 #include "programs/cli/json_report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -88,7 +93,72 @@ void add_p_values(ordered_json& figures, const std::vector<probability::TestProb
   }
 }
 
+// Writes `text` to `out` in full and closes it; 0 or the errno.
+int write_and_close(std::FILE* out, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  int error = written ? 0 : errno;
+  if (written && std::fflush(out) != 0) error = errno;
+  if (error == 0 && fsync(fileno(out)) != 0 && errno != EINVAL) error = errno;
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// `text` as the file `path`, all of it or nothing: a regular file (or a new
+// one) is written beside itself under a temporary name and renamed into
+// place once complete, so that a failure leaves the file that was there.
+// Anything else (a terminal, a pipe, /dev/null) is written as it stands.
+// 0 or the errno of the failure.
+int write_whole_file(const std::string& path, const std::string& text) {
+  std::string target = path;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link is followed: the file it names is replaced, the link stays.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    std::FILE* out = std::fopen(target.c_str(), "w");
+    if (out == nullptr) return errno;
+    return write_and_close(out, text);
+  }
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::FILE* out = fdopen(fd, "w");
+  if (out == nullptr) {
+    const int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return error;
+  }
+  int error = fchmod(fd, mode) == 0 ? 0 : errno;
+  const int written = write_and_close(out, text);
+  if (error == 0) error = written;
+  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) unlink(temporary.c_str());
+  return error;
+}
+
 }  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  const bool a_known = a == "-" ? fstat(0, &first) == 0 : stat(a.c_str(), &first) == 0;
+  return a_known && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
 
 std::string json_text(const JsonReport& report) {
   ordered_json doc;
@@ -144,13 +214,8 @@ bool write_json_report(const JsonReport& report, const std::string& path) {
     if (!written || std::fflush(stdout) != 0) return failed(errno);
     return true;
   }
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) return failed(errno);
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const int error = errno;
-  if (std::fclose(out) != 0) return failed(errno);
-  if (!written) return failed(error);
-  return true;
+  const int error = write_whole_file(path, text);
+  return error == 0 ? true : failed(error);
 }
 
 }  // namespace cli

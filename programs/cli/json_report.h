@@ -39,7 +39,12 @@ std::string json_text(const JsonReport& report);
 
 // Writes the document to `path` ("" for standard output); false when it
 // could not be written, with "PROGRAM: write error: [PATH: ]REASON" on
-// standard error.
+// standard error.  A file is replaced only by the whole document: it is
+// written under a temporary name beside it and renamed into place.
 bool write_json_report(const JsonReport& report, const std::string& path);
+
+// Whether the paths name one and the same file (a device and an inode);
+// "-" for `a` is standard input.
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace cli {
@@ -113,18 +114,45 @@ bool RecordReader::refill() {
   return true;
 }
 
+void RecordReader::find_line_end() {
+  line_end_known_ = true;
+  for (;;) {
+    const char* from = buffer_.data() + begin_;
+    const std::size_t size = end_ - begin_;
+    const void* lf = std::memchr(from, '\n', size);
+    const void* cr = std::memchr(from, '\r', size);
+    if (cr != nullptr && (lf == nullptr || cr < lf)) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+      // A CR at the end of what is read: the next byte tells.
+      if (at + 1 == size && refill()) continue;
+      if (at + 1 < end_ - begin_ && buffer_[begin_ + at + 1] != '\n') line_end_ = '\r';
+      return;
+    }
+    if (lf != nullptr || size > kMaxRecordBytes || !refill()) return;
+  }
+}
+
+void RecordReader::too_long(std::string_view start) const {
+  throw FileError{Place{line_number_ + 1, column_of(start, kMaxRecordBytes)},
+                  "a line longer than " + std::to_string(kMaxRecordBytes) + " bytes"};
+}
+
 bool RecordReader::read_line() {
   if (kept_) {
     kept_ = false;
     return true;
   }
+  if (!line_end_known_) find_line_end();
   // Look for the line end in what is read, reading on until it comes.
   std::size_t searched = begin_;
   const char* line_end = nullptr;
   for (;;) {
-    line_end =
-        static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', end_ - searched));
+    line_end = static_cast<const char*>(
+        std::memchr(buffer_.data() + searched, line_end_, end_ - searched));
     if (line_end != nullptr) break;
+    if (end_ - begin_ > kMaxRecordBytes) {
+      too_long(std::string_view(buffer_.data() + begin_, end_ - begin_));
+    }
     const std::size_t had = end_ - begin_;
     if (!refill()) break;
     searched = begin_ + had;
@@ -136,6 +164,9 @@ bool RecordReader::read_line() {
     next = stop + 1;
   } else if (begin_ == end_) {
     return false;
+  }
+  if (stop - begin_ > kMaxRecordBytes) {
+    too_long(std::string_view(buffer_.data() + begin_, stop - begin_));
   }
   if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
   line_ = std::string_view(buffer_.data() + begin_, stop - begin_);
@@ -280,6 +311,10 @@ void RecordReader::split(Record& record) {
           // The field goes on over the line end, which it keeps.
           field.own.append(line_.substr(pos));
           field.own.push_back('\n');
+          if (field.own.size() > kMaxRecordBytes) {
+            throw FileError{opening, "quoted field not closed within " +
+                                         std::to_string(kMaxRecordBytes) + " bytes"};
+          }
           if (!read_line()) throw FileError{opening, "quoted field not closed"};
           columns = Columns(line_);
           pos = 0;

@@ -1,7 +1,8 @@
 // The records of a delimited text file, one field list per record, split
 // one physical line at a time from the file read in large blocks: the
 // separator (a comma, a tab, a semicolon, or runs of blanks) found on the
-// first record, a UTF-8 byte-order mark, LF or CRLF line ends, comment lines
+// first record, a UTF-8 byte-order mark, LF, CRLF or CR line ends (CR when
+// the first line ends with a CR alone), comment lines
 // starting with '#', empty lines, and quoted fields as RFC 4180 has them (a
 // quote doubled within, separators and line breaks kept).  Every field knows
 // where it starts, for the messages.
@@ -50,6 +51,10 @@ class RecordReader {
   // The file is read in blocks of `block_bytes` (a line longer than a block
   // grows it).
   static constexpr std::size_t kBlockBytes = 1 << 16;
+  // The longest record, a line or the lines of a quoted field, in bytes: a
+  // longer one is a FileError as soon as it passes the limit, so that a
+  // file without line ends cannot take all memory.
+  static constexpr std::size_t kMaxRecordBytes = 1 << 20;
   explicit RecordReader(std::FILE* in, std::size_t block_bytes = kBlockBytes);
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
@@ -74,6 +79,9 @@ class RecordReader {
 
  private:
   bool read_line();
+  // Looks at the first line end: CR alone, or LF (with or without a CR).
+  void find_line_end();
+  [[noreturn]] void too_long(std::string_view start) const;
   // Moves the unread rest of the buffer to its start and reads on after it;
   // false when the file has nothing more.
   bool refill();
@@ -94,6 +102,8 @@ class RecordReader {
   bool ascii_ = true;      // line_ holds no byte beyond 7 bits: columns are offsets
   std::size_t line_number_ = 0;
   bool kept_ = false;
+  bool line_end_known_ = false;
+  char line_end_ = '\n';
   bool separator_known_ = false;
   Separator separator_ = Separator::comma;
 };

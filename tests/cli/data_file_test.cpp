@@ -195,17 +195,17 @@ TEST(DataFile, NistFileFindsItsDeclaredDataLines) {
 TEST(DataFile, NistDeclarationInTheFormsAHeaderLaysItOut) {
   const std::string start = "NIST/ITL StRD\nDataset Name: made up\n";
   const std::string data = "1 4.5\n1 5.5\n2 6\n";
-  for (const std::string declaration :
-       {"Data (lines 4 to 6)", "Data               (lines 4 to 6)", "  Data\t(lines\t4  to 6)\r",
-        "Data(lines 4 to 6)   "}) {
+  for (const std::string declaration : {"Data (lines 4 to 6)", "Data               (lines 4 to 6)",
+                                        "  Data\t(lines\t4  to 6)\r", "Data(lines 4 to 6)   "}) {
     SCOPED_TRACE(declaration);
     const Design d = read(start + declaration + "\n" + data);
     EXPECT_EQ(d.labels, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(d.values, (std::vector<std::vector<std::string>>{{"4.5", "5.5"}, {"6"}}));
   }
   for (const std::string declaration :
-       {"Data (lines 4 to)", "Data (lines four to 6)", "Data (lines4 to 6)", "Data (lines 4 to 6) x",
-        "Data (lines 4 6)", "Data lines 4 to 6", "data (lines 4 to 6)", "x Data (lines 4 to 6)"}) {
+       {"Data (lines 4 to)", "Data (lines four to 6)", "Data (lines4 to 6)",
+        "Data (lines 4 to 6) x", "Data (lines 4 6)", "Data lines 4 to 6", "data (lines 4 to 6)",
+        "x Data (lines 4 to 6)"}) {
     SCOPED_TRACE(declaration);
     EXPECT_NE(fault(start + declaration + "\n" + data).find("without its 'Data (lines A to B)'"),
               std::string::npos);
@@ -263,8 +263,12 @@ TEST(RecordReader, SameRecordsWhateverTheBlockSize) {
   EXPECT_EQ(records(contents[3], 2), (std::vector<std::string>{"1:3: quoted field not closed"}));
 }
 
-TEST(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
-  cli::ValueSpool spool;
+// The blocks all in the temporary file, the first few in memory and the
+// rest in the file, all in memory.
+class ValueSpool : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
+  cli::ValueSpool spool(GetParam());
   const std::size_t a = spool.add_series();
   const std::size_t b = spool.add_series();
   // Interleaved as a wide file appends them, long enough for several blocks.
@@ -290,6 +294,10 @@ TEST(ValueSpool, SeriesReadBackInOrderAcrossBlocks) {
   for (std::size_t j = 4096; j < 5200; ++j) {
     ASSERT_EQ(spool.at(a, j), console::Real::from_whole(static_cast<int>(j)));
   }
+  EXPECT_EQ(spool.spilled(), GetParam() < 7 * 4104);
 }
+
+INSTANTIATE_TEST_SUITE_P(MemoryBounds, ValueSpool,
+                         ::testing::Values(0, 3 * 4104, cli::ValueSpool::kMemoryBytes));
 
 }  // namespace
