@@ -1,131 +1,165 @@
-// With X(0) the standardized control mean and X(1) .. X(k) the treatment
-// means, independent standard normals, Z(i) = (X(i) - X(0)) / sqrt(2) are the
-// normal parts of the T(i).  Given X(0) = x they are independent, and
-// |Z(i)| <= c exactly when X(i) lies in [x - sqrt(2) c, x + sqrt(2) c].  So
+// With X(0) the control's standardized mean and X(1) .. X(k) independent
+// standard normals, the known-variance statistics are
 //
-//     P(max |Z(i)| > c) = integral of phi(x) (1 - (1 - q(x))^k) dx,
-//     q(x) = P(X > x + sqrt(2) c) + P(X < x - sqrt(2) c),
+//     Z(i) = lambda(i) X(0) + spread(i) X(i),   spread(i) = sqrt(1 - lambda(i)^2),
 //
-// the probability that at least one X(i) falls outside.  q is even in x, so
-// the integral is twice that over x >= 0.  With T(i) = Z(i) / u, where
-// nu u^2 is chi-square(nu), the probability of the t form is the mean of the
-// normal one over u:
+// standard normals with the correlations lambda(i) lambda(j).  Given X(0) =
+// y they are independent, and Z(i) <= c exactly when X(i) <= (c - lambda(i)
+// y) / spread(i).  So
 //
-//     P(max |T(i)| > d) = integral of f(u) P(max |Z(i)| > d u) du,
-//     f(u) = 2 nu u chi_square_density(nu u^2), the density of u.
+//     P(max Z(i) > c) = integral of phi(y) (1 - prod over i of (1 - q(i, y))) dy,
+//     one-sided  q(i, y) = P(X > (c - lambda(i) y) / spread(i)),
+//     two-sided  q(i, y) = that + P(X < (-c - lambda(i) y) / spread(i)),
 //
-// 1 - (1 - q)^k is taken as -expm1(k log1p(-q)) and q from the two tails, so
-// that nothing cancels when the probability is small.
+// the probability that at least one Z(i) falls outside.  The two-sided
+// integrand is even in y, so the integral is twice that over y >= 0.
+// Treatments of one size share their factor: the product is
+// -expm1(sum of count log1p(-q)) over the sizes, and q comes from the
+// tails, so that nothing cancels when the probability is small.  The
+// estimated variance is then the scale mixture.
 #include "probability/dunnett.h"
 
 #include <algorithm>
-#include <array>
-#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/quadrature/gauss.hpp>
-#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/tools/roots.hpp>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
 
 #include "probability/boost_errors.h"
+#include "probability/scale_mixture.h"
 
 namespace probability {
 namespace {
 
 using boost::math::quadrature::gauss;
-using boost::math::quadrature::gauss_kronrod;
 
 // The normal distribution computed in double itself, not promoted to long
 // double: its tails are then still correct to a few units in the last place,
-// far below the quadrature's error, at less than half the cost of the
-// thousands of evaluations a probability takes.
+// far below the quadrature's error, at less than half the cost.
 using Normal = boost::math::normal_distribution<
     double, boost::math::policies::policy<boost::math::policies::promote_double<false>>>;
 
-// The normal form is integrated with a fixed rule, panels of unit width with
-// 10 Gauss points each, so that it is a smooth function of c for the outer
-// integral: an adaptive rule would change its subdivision, and so its last
-// digits, from one c to the next.
-constexpr double panel_width = 1;
+// Every Z(i) is a standard normal, so P(max Z(i) > c) <= k P(X > c): beyond
+// c = 30 that is below k 1e-197, and below c = -12 one minus the tail is
+// below 1e-32.
+constexpr double kLargest = 30;
+constexpr double kSmallest = -12;
 
-// The outer integral is adaptive on each piece, the piece mapped to [0, 1]
-// so that the subdivision depth measures the same relative width on every
-// piece, however short it is.
-constexpr unsigned max_depth = 10;
-constexpr double relative_tolerance = 1e-10;
+// Panels of unit width with 10 Gauss points each, a fixed rule, so that the
+// known-variance form is a smooth function of c for the table.
+constexpr double kPanelWidth = 1;
 
-// P(max |Z(i)| > c) for the k equicorrelated standard normals.
-double normal_form(double c, double k) {
-  const double half_width = std::sqrt(2.0) * c;
-  // The integrand below never exceeds 2 k exp(-(half_width / 2)^2): beyond
-  // 40 that is no double.
-  if (half_width / 2 > 40) return 0;
+using Factor = Dunnett::Factor;
+
+double known_variance_tail(double c, const std::vector<Factor>& factors, Sides sides) {
   const Normal standard;
-  auto integrand = [&](double x) {
-    const double above = cdf(complement(standard, x + half_width));
-    const double below = cdf(standard, x - half_width);
-    const double outside = std::min(1.0, above + below);
-    const double none_outside = k * std::log1p(-outside);
+  auto integrand = [&](double y) {
+    double none_outside = 0;
+    for (const Factor& f : factors) {
+      const double above = cdf(complement(standard, (c - f.lambda * y) / f.spread));
+      const double below =
+          sides == Sides::two ? cdf(standard, (-c - f.lambda * y) / f.spread) : 0.0;
+      const double outside = std::min(1.0, above + below);
+      none_outside += f.count * std::log1p(-outside);
+    }
     const double any_outside = -std::expm1(none_outside);
-    return pdf(standard, x) * any_outside;
+    return pdf(standard, y) * any_outside;
   };
-  // The integrand is at most 2 k phi(x) P(X < x - half_width), a normal
-  // density centred at half_width / 2 with deviation 1 / sqrt(2): 8 on either
-  // side hold all but about 1e-28 of it; and it is at most phi(x), which
-  // beyond 10 is below 1e-22.
-  const double start = std::max(0.0, half_width / 2 - 8);
-  const double end = half_width / 2 + 10;
-  const int panels = static_cast<int>(std::ceil((end - start) / panel_width));
+  // Treatment i's share of the integrand is at most phi(y) q(i, y), a peak
+  // at y = lambda(i) c of deviation spread(i) <= 1, below e^-50 of its
+  // height 10 away; and the integrand is at most phi(y), below 1e-32 beyond
+  // 12.
+  double lambda_low = 1;
+  double lambda_high = 0;
+  for (const Factor& f : factors) {
+    lambda_low = std::min(lambda_low, f.lambda);
+    lambda_high = std::max(lambda_high, f.lambda);
+  }
+  const double peak_low = std::min(lambda_low * c, lambda_high * c);
+  const double peak_high = std::max(lambda_low * c, lambda_high * c);
+  const double floor = sides == Sides::two ? 0.0 : kSmallest;
+  const double start = std::max(floor, peak_low - 10);
+  const double end = std::max(12.0, peak_high + 10);
+  const int panels = static_cast<int>(std::ceil((end - start) / kPanelWidth));
   double total = 0;
   for (int panel = 0; panel < panels; ++panel) {
-    const double from = start + panel * panel_width;
-    total += gauss<double, 10>::integrate(integrand, from, from + panel_width);
+    const double from = start + panel * kPanelWidth;
+    total += gauss<double, 10>::integrate(integrand, from, from + kPanelWidth);
   }
-  return 2 * total;
-}
-
-// The integral of f over [from, to], adaptive on the piece mapped to [0, 1].
-template <class F>
-double piece_integral(F f, double from, double to) {
-  const double width = to - from;
-  auto mapped = [&](double t) { return f(from + width * t); };
-  const double unit =
-      gauss_kronrod<double, 31>::integrate(mapped, 0.0, 1.0, max_depth, relative_tolerance);
-  return width * unit;
-}
-
-// P(max |T(i)| > d) on nu finite degrees of freedom.
-double t_form(double d, double k, double nu) {
-  const boost::math::chi_squared chi_square(nu);
-  auto integrand = [&](double u) {
-    const double w = nu * u * u;
-    const double density = 2 * nu * u * pdf(chi_square, w);
-    if (density == 0) return 0.0;
-    return density * normal_form(d * u, k);
-  };
-  // u = sqrt(w / nu) at the given probabilities of w: the pieces follow the
-  // density of u however narrow it is (its width is about 1 / sqrt(2 nu)),
-  // and the small-u pieces, where a far tail gets its probability, are
-  // integrated on their own.  Beyond the last piece u has probability 1e-20
-  // and the normal form is smaller there than anywhere before.
-  constexpr std::array<double, 8> breaks = {1e-20, 1e-12, 1e-6, 1e-3, 0.1, 0.5, 0.9, 0.999};
-  double total = 0;
-  double from = 0;
-  for (double p : breaks) {
-    const double to = std::sqrt(quantile(chi_square, p) / nu);
-    total += piece_integral(integrand, from, to);
-    from = to;
-  }
-  const double far = std::sqrt(quantile(complement(chi_square, 1e-20)) / nu);
-  total += piece_integral(integrand, from, far);
+  if (sides == Sides::two) total = 2 * total;
   return std::min(1.0, total);
+}
+
+std::vector<Factor> factors_of(const std::vector<double>& sizes, double control_size) {
+  std::map<double, double> counts;
+  for (double n : sizes) counts[n] += 1;
+  std::vector<Factor> factors;
+  for (const auto& [n, count] : counts) {
+    const double total = n + control_size;
+    factors.push_back({std::sqrt(n / total), std::sqrt(control_size / total), count});
+  }
+  return factors;
 }
 
 }  // namespace
 
+Dunnett::Dunnett(const std::vector<double>& treatment_sizes, double control_size, double nu,
+                 Sides sides)
+    : Dunnett(factors_of(treatment_sizes, control_size), nu, sides) {}
+
+Dunnett::Dunnett(std::vector<Factor> factors, double nu, Sides sides)
+    : factors_(std::move(factors)),
+      nu_(nu),
+      sides_(sides),
+      known_([factors = factors_, sides](double c) { return known_variance_tail(c, factors, sides); },
+             sides == Sides::two ? 0.0 : kSmallest, kLargest) {
+  if (!std::isinf(nu)) mixture_.emplace(nu);
+}
+
+double Dunnett::upper_tail(double d) const {
+  if (sides_ == Sides::two && d <= 0) return 1;
+  if (std::isinf(nu_)) return known_(d);
+  return (*mixture_)(known_, d);
+}
+
+// A monotone root finder (TOMS 748) on log upper_tail(d) - log level,
+// bracketed by stepping out from 0 in doubling steps.
+double Dunnett::critical_value(double level) const {
+  const double target = std::log(level);
+  auto gap = [&](double d) { return std::log(std::max(upper_tail(d), 1e-300)) - target; };
+  double low = 0;
+  double high = 1;
+  if (gap(low) < 0) {
+    // A one-sided level above P(max T(i) > 0): the critical value is negative.
+    high = 0;
+    low = -1;
+    while (gap(low) < 0) {
+      high = low;
+      low *= 2;
+      if (low < -1e300) return -std::numeric_limits<double>::infinity();
+    }
+  } else {
+    while (gap(high) > 0) {
+      low = high;
+      high *= 2;
+      if (high > 1e300) return std::numeric_limits<double>::infinity();
+    }
+  }
+  std::uintmax_t iterations = 200;
+  const auto root = boost::math::tools::toms748_solve(
+      gap, low, high, boost::math::tools::eps_tolerance<double>(50), iterations);
+  return (root.first + root.second) / 2;
+}
+
 double dunnett_two_sided(double d, double k, double nu) {
-  if (d <= 0) return 1;
-  if (std::isinf(nu)) return std::min(1.0, normal_form(d, k));
-  return t_form(d, k, nu);
+  // k treatments of the control's size: lambda = spread = sqrt(1/2).
+  const double half = std::sqrt(0.5);
+  const Dunnett one_size({{half, half, k}}, nu, Sides::two);
+  return one_size.upper_tail(d);
 }
 
 }  // namespace probability

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "probability/upper_tail.h"
 
@@ -113,6 +115,80 @@ TEST(Dunnett, EdgesOfTheRange) {
   EXPECT_EQ(probability::dunnett_two_sided(1e18, 3, 12), 0);
   // More treatments, more chances for one of them to stand out.
   EXPECT_LT(probability::dunnett_two_sided(2.8, 3, 15), probability::dunnett_two_sided(2.8, 4, 15));
+}
+
+}  // namespace
+
+namespace {
+
+using probability::Dunnett;
+using probability::Sides;
+
+// chickwts with horsebean (10 chicks) as the control: casein, linseed and
+// sunflower 12, meatmeal 11, soybean 14; 65 error degrees of freedom.
+const std::vector<double> chick_sizes = {12, 12, 11, 14, 12};
+constexpr double chick_control = 10;
+constexpr double chick_df = 65;
+
+// From R 4.2.2 by an independent nested quadrature of the one-factor form:
+// 1 - integrate() over y of dnorm(y) prod(pnorm((d - l y) / s) [-
+// pnorm((-d - l y) / s)]), l = sqrt(n / (n + n0)), s = sqrt(1 - l^2)
+// (rel.tol 1e-13), inside integrate() over the chi density of u (rel.tol
+// 1e-11).  mvtnorm's pmvt with the correlation matrix l l' agrees to its
+// own error of 1e-4 (0.04568 and 0.04591 for d = 2.6 and 2.3).
+TEST(DunnettSizes, ChickWeightsAgainstIndependentQuadrature) {
+  const Dunnett two(chick_sizes, chick_control, chick_df, Sides::two);
+  const Dunnett one(chick_sizes, chick_control, chick_df, Sides::one);
+  const struct {
+    const Dunnett& distribution;
+    double d, p;
+  } cases[] = {
+      {two, 2.0, 0.172074805064699},    {two, 2.6, 0.0455016049441368},
+      {two, 3.5, 0.00376056881496695},  {two, 5, 2.22109600582322e-05},
+      {one, -0.5, 0.931118757508804},   {one, 1.5, 0.207025553709014},
+      {one, 2.3, 0.0458906944922126},   {one, 4, 0.000380497443527935},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "d = " << c.d);
+    const double p = c.distribution.upper_tail(c.d);
+    EXPECT_NEAR(p, c.p, 1e-9);
+    EXPECT_NEAR(p, c.p, 1e-6 * c.p);
+  }
+}
+
+// The correlation comes from each treatment's own size: the pooled size
+// (71 / 6 chicks in every group) gives 0.04724 at d = 2.6, not 0.04550.
+TEST(DunnettSizes, PooledSizeIsNotTheDesign) {
+  const double pooled = 71.0 / 6;
+  const Dunnett wrong(std::vector<double>(5, pooled), pooled, chick_df, Sides::two);
+  EXPECT_NEAR(wrong.upper_tail(2.6), 0.0472428396276294, 1e-9);
+  const Dunnett right(chick_sizes, chick_control, chick_df, Sides::two);
+  EXPECT_GT(std::abs(wrong.upper_tail(2.6) - right.upper_tail(2.6)), 1e-3);
+}
+
+// The critical value is where the probability is the level; one-sided it
+// lies below the two-sided one, and with one treatment it is the t quantile.
+TEST(DunnettSizes, CriticalValues) {
+  for (Sides sides : {Sides::two, Sides::one}) {
+    const Dunnett chick(chick_sizes, chick_control, chick_df, sides);
+    for (double level : {0.1, 0.05, 0.01, 1e-6}) {
+      const double d = chick.critical_value(level);
+      EXPECT_NEAR(chick.upper_tail(d), level, 1e-12 * level + 1e-15);
+    }
+  }
+  const Dunnett two(chick_sizes, chick_control, chick_df, Sides::two);
+  const Dunnett one(chick_sizes, chick_control, chick_df, Sides::one);
+  EXPECT_LT(one.critical_value(0.05), two.critical_value(0.05));
+  const Dunnett single({8}, 5, 11, Sides::one);
+  // R: qt(0.95, 11) = 1.79588481870404, qt(0.4, 11) = -0.25955586047627
+  EXPECT_NEAR(single.critical_value(0.05), 1.79588481870404, 1e-10);
+  EXPECT_NEAR(single.critical_value(0.6), -0.25955586047627, 1e-10);
+}
+
+// Groups of one size give the classic equicorrelated probabilities.
+TEST(DunnettSizes, OneSizeIsTheClassicForm) {
+  const Dunnett sized(std::vector<double>(4, 7), 7, 30, Sides::two);
+  EXPECT_NEAR(sized.upper_tail(2.7), probability::dunnett_two_sided(2.7, 4, 30), 1e-14);
 }
 
 }  // namespace
