@@ -165,7 +165,8 @@ FTest levene_test(const TreatmentValues& values, const std::vector<TreatmentSumm
   return f_test(f, d.df_between, d.df_within);
 }
 
-RankTest kruskal_wallis_test(const TreatmentValues& values, const std::vector<std::size_t>& n) {
+RankTest kruskal_wallis_test(const TreatmentValues& values, const std::vector<std::size_t>& n,
+                             const RankSums& ranks) {
   RankTest test;
   if (n.size() < 2) {
     test.why = "fewer than two treatments";
@@ -177,7 +178,6 @@ RankTest kruskal_wallis_test(const TreatmentValues& values, const std::vector<st
       return test;
     }
   }
-  const RankSums ranks = rank_sums(values);
   const mpq_class N = count(ranks.total);
   const mpq_class cube = N * N * N - N;
   const mpq_class correction = 1 - mpq_class(ranks.ties) / cube;
@@ -309,25 +309,25 @@ std::vector<TreatmentDescription> describe(const TreatmentValues& values, double
 Results analyse(const TreatmentValues& values, const Request& request) {
   Results results;
   results.confidence = request.confidence;
-  if (request.describe || request.welch || request.homogeneity || request.effect_sizes) {
-    const std::vector<TreatmentSummary> s = summarise(values);
-    const Decomposition d = decompose(s);
-    if (request.describe) results.describe = describe_all(values, s, request.confidence);
-    if (request.welch) {
-      results.welch = MeanTests{welch_test(values, s), brown_forsythe_test(values, s, d)};
-    }
-    if (request.homogeneity) {
-      results.homogeneity =
-          Homogeneity{levene_test(values, s, d, false), levene_test(values, s, d, true)};
-    }
-    if (request.effect_sizes) {
-      results.effect_sizes = effect_sizes(values, s, d, request.confidence, request.icc);
-    }
+  if (!request.any()) return results;
+  const Summaries summaries = summarise(values, request.kruskal_wallis);
+  const std::vector<TreatmentSummary>& s = summaries.treatments;
+  const Decomposition d = decompose(s);
+  if (request.describe) results.describe = describe_all(values, s, request.confidence);
+  if (request.welch) {
+    results.welch = MeanTests{welch_test(values, s), brown_forsythe_test(values, s, d)};
+  }
+  if (request.homogeneity) {
+    results.homogeneity =
+        Homogeneity{levene_test(values, s, d, false), levene_test(values, s, d, true)};
   }
   if (request.kruskal_wallis) {
     std::vector<std::size_t> n;
-    for (std::size_t t = 0; t < values.treatments(); ++t) n.push_back(values.count(t));
-    results.kruskal_wallis = kruskal_wallis_test(values, n);
+    for (const TreatmentSummary& t : s) n.push_back(t.n);
+    results.kruskal_wallis = kruskal_wallis_test(values, n, *summaries.ranks);
+  }
+  if (request.effect_sizes) {
+    results.effect_sizes = effect_sizes(values, s, d, request.confidence, request.icc);
   }
   return results;
 }

@@ -20,11 +20,12 @@ std::string number(const exact::Value& v) {
   return v.defined() ? number(v.nearest_double()) : "-";
 }
 
+// "p = .01739", or "p < 1E-15" below what a double's probability holds.
 std::string p_text(const std::optional<double>& p) {
-  if (!p) return "-";
+  if (!p) return "p undefined";
   std::string text = probability::probability_text(*p);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+  return text.front() == '<' ? "p " + text : "p = " + text;
 }
 
 std::string interval_text(const std::optional<Interval>& ci) {
@@ -77,7 +78,7 @@ void describe_lines(std::vector<std::string>& lines, const std::vector<Treatment
 std::string f_line(const std::string& name, const std::string& symbol, const FTest& test) {
   if (!test.defined()) return left(name, 25) + "undefined: " + test.why;
   return left(name, 25) + symbol + " = " + number(test.f) + "   df = " + number(test.df1) + ", " +
-         number(test.df2) + "   p = " + p_text(test.p);
+         number(test.df2) + "   " + p_text(test.p);
 }
 
 void effect_lines(std::vector<std::string>& lines, const EffectSizes& e, double confidence) {
@@ -157,8 +158,7 @@ std::vector<std::string> block_lines(const Results& results) {
     lines.emplace_back("");
     lines.emplace_back("Kruskal-Wallis rank test (H corrected for ties, p from chi-square)");
     if (kw.defined()) {
-      lines.push_back("H = " + number(kw.h) + "   df = " + number(kw.df) +
-                      "   p = " + p_text(kw.p));
+      lines.push_back("H = " + number(kw.h) + "   df = " + number(kw.df) + "   " + p_text(kw.p));
     } else {
       lines.push_back("H undefined: " + kw.why);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <queue>
 #include <utility>
 
 namespace analyses {
@@ -156,13 +157,60 @@ mpq_class as_q(const mpz_class& y) {
   return mpq_class(y);
 }
 
+// The rank sums of the pooled values from each treatment's sorted values,
+// merged: a run of equal values at places a .. b - 1 (from 0) has the ranks
+// a + 1 .. b, whose mean is (a + b + 1) / 2; twice that is summed per
+// treatment.
+template <class Whole>
+RankSums merged_ranks(const std::vector<std::vector<Whole>>& sorted) {
+  using Place = std::pair<std::size_t, std::size_t>;  // treatment, value
+  const auto later = [&](const Place& x, const Place& y) {
+    return sorted[y.first][y.second] < sorted[x.first][x.second];
+  };
+  std::priority_queue<Place, std::vector<Place>, decltype(later)> next(later);
+  for (std::size_t t = 0; t < sorted.size(); ++t) {
+    if (!sorted[t].empty()) next.emplace(t, 0);
+  }
+  std::vector<Unsigned128> twice(sorted.size(), 0);
+  Unsigned128 ties = 0;
+  std::vector<std::size_t> run;  // the treatments of the values of one run
+  std::size_t a = 0;
+  while (!next.empty()) {
+    run.clear();
+    const Whole value = sorted[next.top().first][next.top().second];
+    while (!next.empty() && sorted[next.top().first][next.top().second] == value) {
+      Place place = next.top();
+      next.pop();
+      run.push_back(place.first);
+      if (++place.second < sorted[place.first].size()) next.push(place);
+    }
+    const std::size_t b = a + run.size();
+    const Unsigned128 rank2 = static_cast<Unsigned128>(a) + b + 1;
+    for (const std::size_t t : run) twice[t] += rank2;
+    const Unsigned128 t = run.size();
+    ties += t * t * t - t;
+    a = b;
+  }
+  RankSums ranks;
+  ranks.total = a;
+  for (const Unsigned128 r : twice) ranks.sums.push_back(mpq_class(wide(r)) / 2);
+  ranks.ties = wide(ties);
+  return ranks;
+}
+
 template <class Form>
-std::vector<TreatmentSummary> summarise_as(const TreatmentValues& values, std::int64_t finest) {
+Summaries summarise_as(const TreatmentValues& values, std::int64_t finest, bool with_ranks) {
+  using Whole = typename Form::Whole;
   const mpq_class unit = unit_value(finest);
-  std::vector<TreatmentSummary> summaries(values.treatments());
-  std::vector<typename Form::Whole> v;
+  Summaries result;
+  result.treatments.resize(values.treatments());
+  // With the ranks every treatment's sorted values are kept for the merge;
+  // otherwise one treatment's at a time.
+  std::vector<std::vector<Whole>> kept(with_ranks ? values.treatments() : 0);
+  std::vector<Whole> one;
   for (std::size_t t = 0; t < values.treatments(); ++t) {
-    TreatmentSummary& s = summaries[t];
+    TreatmentSummary& s = result.treatments[t];
+    std::vector<Whole>& v = with_ranks ? kept[t] : one;
     v.clear();
     v.reserve(values.count(t));
     values.each_value(t, [&](const console::TypedDecimal& y) { v.push_back(Form::of(y, finest)); });
@@ -185,57 +233,24 @@ std::vector<TreatmentSummary> summarise_as(const TreatmentValues& values, std::i
     s.deviation_from_mean = mpq_class(u.from_mean) / n * unit;
     s.deviation_from_median = mpq_class(u.from_median) / 2 * unit;
   }
-  return summaries;
-}
-
-template <class Form>
-RankSums rank_sums_as(const TreatmentValues& values, std::int64_t finest) {
-  using Whole = typename Form::Whole;
-  std::vector<std::pair<Whole, std::uint32_t>> pooled;
-  std::size_t total = 0;
-  for (std::size_t t = 0; t < values.treatments(); ++t) total += values.count(t);
-  pooled.reserve(total);
-  for (std::size_t t = 0; t < values.treatments(); ++t) {
-    values.each_value(t, [&](const console::TypedDecimal& y) {
-      pooled.emplace_back(Form::of(y, finest), static_cast<std::uint32_t>(t));
-    });
-  }
-  std::sort(pooled.begin(), pooled.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Twice the midranks, summed per treatment: a run of equal values at
-  // places a .. b - 1 (from 0) has the ranks a + 1 .. b, whose mean is
-  // (a + b + 1) / 2.
-  std::vector<Unsigned128> twice(values.treatments(), 0);
-  Unsigned128 ties = 0;
-  std::size_t a = 0;
-  while (a < pooled.size()) {
-    std::size_t b = a + 1;
-    while (b < pooled.size() && pooled[b].first == pooled[a].first) ++b;
-    const Unsigned128 rank2 = static_cast<Unsigned128>(a) + b + 1;
-    for (std::size_t i = a; i < b; ++i) twice[pooled[i].second] += rank2;
-    const Unsigned128 t = b - a;
-    ties += t * t * t - t;
-    a = b;
-  }
-  RankSums ranks;
-  ranks.total = pooled.size();
-  for (const Unsigned128 r : twice) ranks.sums.push_back(mpq_class(wide(r)) / 2);
-  ranks.ties = wide(ties);
-  return ranks;
+  if (with_ranks) result.ranks = merged_ranks(kept);
+  return result;
 }
 
 }  // namespace
 
-std::vector<TreatmentSummary> summarise(const TreatmentValues& values) {
+Summaries summarise(const TreatmentValues& values, bool with_ranks) {
   const Scale scale = design_scale(values);
-  if (scale.short_wholes) return summarise_as<Short>(values, scale.finest);
-  return summarise_as<Long>(values, scale.finest);
+  if (scale.short_wholes) return summarise_as<Short>(values, scale.finest, with_ranks);
+  return summarise_as<Long>(values, scale.finest, with_ranks);
+}
+
+std::vector<TreatmentSummary> summarise(const TreatmentValues& values) {
+  return summarise(values, false).treatments;
 }
 
 RankSums rank_sums(const TreatmentValues& values) {
-  const Scale scale = design_scale(values);
-  if (scale.short_wholes) return rank_sums_as<Short>(values, scale.finest);
-  return rank_sums_as<Long>(values, scale.finest);
+  return *summarise(values, true).ranks;
 }
 
 console::TypedDecimal typed(std::string_view text) {

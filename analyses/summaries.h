@@ -7,13 +7,14 @@
 // The values are put on the finest decimal scale of the design as whole
 // numbers (in 64 bits when they all fit, in GMP otherwise), so that sorting
 // and the per-value sums are whole-number operations.  A treatment's values
-// are held in memory while its median is found; the pooled ranks hold every
-// value of the design.
+// are held in memory while its median is found; the ranks, merged from the
+// treatments' sorted values, hold every value of the design.
 #pragma once
 
 #include <gmpxx.h>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "analyses/treatment_values.h"
@@ -39,5 +40,13 @@ struct RankSums {
 };
 
 RankSums rank_sums(const TreatmentValues& values);
+
+// Both in one pass over the values; the ranks only when asked for (they keep
+// every value of the design in memory).
+struct Summaries {
+  std::vector<TreatmentSummary> treatments;
+  std::optional<RankSums> ranks;
+};
+Summaries summarise(const TreatmentValues& values, bool with_ranks);
 
 }  // namespace analyses
