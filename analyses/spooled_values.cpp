@@ -1,12 +1,13 @@
 #include "analyses/spooled_values.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
+#include <string>
 
 namespace analyses {
 namespace {
@@ -27,11 +28,16 @@ constexpr unsigned char kNegative = 1;
 constexpr unsigned char kText = 2;
 constexpr std::size_t kWholeDigits = 19;
 
+[[noreturn]] void fail(const char* what, int error) {
+  throw SpoolError(std::string(what) + ": " + std::strerror(error));
+}
+
 void write_at(int fd, const void* data, std::size_t size, std::int64_t offset) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = pwrite(fd, bytes, size, offset);
-    if (n <= 0) throw std::runtime_error("cannot write the temporary file of values");
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("cannot write the temporary file of values", n < 0 ? errno : ENOSPC);
     bytes += n;
     size -= static_cast<std::size_t>(n);
     offset += n;
@@ -42,7 +48,8 @@ void read_at(int fd, void* data, std::size_t size, std::int64_t offset) {
   char* bytes = static_cast<char*>(data);
   while (size > 0) {
     const ssize_t n = pread(fd, bytes, size, offset);
-    if (n <= 0) throw std::runtime_error("cannot read the temporary file of values");
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("cannot read the temporary file of values", n < 0 ? errno : EIO);
     bytes += n;
     size -= static_cast<std::size_t>(n);
     offset += n;
@@ -84,19 +91,29 @@ void decode(const char* in, const char* end, console::TypedDecimal& y, const Val
 
 }  // namespace
 
-SpooledValues::SpooledValues() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path =
-      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/values-XXXXXX";
-  fd_ = mkstemp(path.data());
-  if (fd_ < 0) {
-    throw std::runtime_error("cannot make a temporary file: " + std::string(std::strerror(errno)));
-  }
-  unlink(path.c_str());
-}
+SpooledValues::SpooledValues(std::size_t memory_bytes) : memory_bytes_(memory_bytes) {}
 
 SpooledValues::~SpooledValues() {
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
+}
+
+void SpooledValues::open_file() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  // One that never had a name where the system can make one, else one made
+  // with a unique name and unlinked at once.
+  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::string name = folder + "/values-XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) unlink(name.c_str());
+  }
+  if (fd_ < 0) {
+    throw SpoolError("cannot make a temporary file in " + folder + ": " + std::strerror(errno));
+  }
+  for (Series& series : series_) {
+    if (!series.filling.empty()) write_block(series);
+  }
 }
 
 std::size_t SpooledValues::add_treatment(const std::string& label) {
@@ -110,6 +127,7 @@ void SpooledValues::append(std::size_t treatment, const console::TypedDecimal& y
   Series& series = series_[treatment];
   ++series.count;
   std::string& out = series.filling;
+  const std::size_t before = out.size();
   const bool as_text = whole == nullptr && y.digits.size() > kWholeDigits;
   out.push_back(static_cast<char>((y.negative ? kNegative : 0) | (as_text ? kText : 0)));
   put(out, y.scale);
@@ -123,7 +141,12 @@ void SpooledValues::append(std::size_t treatment, const console::TypedDecimal& y
     for (const char c : y.digits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
     put(out, digits);
   }
-  if (out.size() >= kBlockBytes) write_block(series);
+  if (fd_ < 0) {
+    held_ += out.size() - before;
+    if (held_ > memory_bytes_) open_file();
+  } else if (out.size() >= kBlockBytes) {
+    write_block(series);
+  }
 }
 
 void SpooledValues::write_block(Series& series) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,14 @@ bool same(const console::TypedDecimal& a, const console::TypedDecimal& b) {
   return a.negative == b.negative && a.digits == b.digits && a.scale == b.scale;
 }
 
-TEST(SpooledValues, EveryTreatmentReadBackInOrderAcrossBlocks) {
+// In memory alone, with a file from the first value on, and with a file
+// made part way.
+class SpooledValuesBound : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SpooledValuesBound, EveryTreatmentReadBackInOrderAcrossBlocks) {
   const std::vector<std::string> forms = {
       "4.17", "-0.000", "0", "1234567890123456789", "-12345678901234567890123.5", "7E300", "1.50"};
-  analyses::SpooledValues spool;
+  analyses::SpooledValues spool(GetParam());
   std::vector<std::vector<console::TypedDecimal>> expected(3);
   for (const char* label : {"t0", "t1", "t2"}) spool.add_treatment(label);
   // Interleaved, as a long file has them, and enough for many blocks each.
@@ -43,6 +48,29 @@ TEST(SpooledValues, EveryTreatmentReadBackInOrderAcrossBlocks) {
     }
   }
   EXPECT_EQ(spool.label(2), "t2");
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryBytes, SpooledValuesBound,
+                         testing::Values(std::size_t{1} << 30, 0, 100000));
+
+TEST(SpooledValues, AFolderThatCannotHoldTheFileIsASpoolError) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  setenv("TMPDIR", "/nonexistent/folder", 1);
+  analyses::SpooledValues spool(0);
+  spool.add_treatment("a");
+  try {
+    spool.append(0, analyses::typed("1.5"), nullptr);
+    ADD_FAILURE() << "no SpoolError";
+  } catch (const analyses::SpoolError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot make a temporary file in /nonexistent/folder: No such file or directory");
+  }
+  if (saved != nullptr) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 
 }  // namespace
