@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "console/numeric/number_parse.h"
-#include "programs/cli/data_file.h"
-#include "programs/cli/records.h"
+#include "programs/shared/data_file.h"
+#include "programs/shared/records.h"
 
 namespace {
 
-using cli::FileError;
-using cli::Layout;
-using cli::Place;
+using shared::FileError;
+using shared::Layout;
+using shared::Place;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
@@ -56,7 +56,7 @@ void check_inside(const std::vector<std::string_view>& lines, const Place& p, co
          " lines");
   }
   const std::string_view line = p.line <= lines.size() ? lines[p.line - 1] : std::string_view();
-  const std::size_t characters = cli::column_of(line, line.size()) - 1;
+  const std::size_t characters = shared::column_of(line, line.size()) - 1;
   if (p.column > characters + 1) {
     fail(std::string(what) + " at " + at(p) + " beyond line " + std::to_string(p.line) + " of " +
          std::to_string(characters) + " characters");
@@ -67,7 +67,7 @@ bool before(const Place& a, const Place& b) {
   return a.line < b.line || (a.line == b.line && a.column < b.column);
 }
 
-class Recorder final : public cli::DesignSink {
+class Recorder final : public shared::DesignSink {
  public:
   explicit Recorder(const std::vector<std::string_view>& lines) : lines_(lines) {}
   std::vector<std::size_t> counts;  // values per treatment
@@ -77,7 +77,7 @@ class Recorder final : public cli::DesignSink {
     if (label.empty()) fail("a treatment without a label");
     counts.push_back(0);
   }
-  void observation(std::size_t t, const cli::Observation& o) override {
+  void observation(std::size_t t, const shared::Observation& o) override {
     if (t >= counts.size()) {
       fail("a value for treatment " + std::to_string(t) + " of " + std::to_string(counts.size()));
     }
@@ -119,11 +119,11 @@ std::vector<std::string> records(std::string_view file, std::size_t block,
   std::FILE* in = open_memory(copy);
   std::vector<std::string> out;
   try {
-    cli::RecordReader reader(in, block);
-    cli::Record record;
+    shared::RecordReader reader(in, block);
+    shared::Record record;
     while (reader.next(record)) {
       std::string r;
-      for (const cli::Field& f : record.fields) {
+      for (const shared::Field& f : record.fields) {
         r += at(f.place) + (f.quoted ? "q" : "") + "=" + std::string(f.text) + "|";
       }
       if (fields != nullptr) *fields += record.fields.size();
@@ -137,7 +137,7 @@ std::vector<std::string> records(std::string_view file, std::size_t block,
 }
 
 void check_blocks(std::string_view file) {
-  const std::vector<std::string> whole = records(file, cli::RecordReader::kBlockBytes);
+  const std::vector<std::string> whole = records(file, shared::RecordReader::kBlockBytes);
   for (const std::size_t block : {1, 2, 3, 5, 16}) {
     if (records(file, block) != whole) {
       fail("other records in blocks of " + std::to_string(block));
@@ -150,7 +150,7 @@ void check_blocks(std::string_view file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return -1;
   const Layout layouts[] = {Layout::automatic, Layout::long_form, Layout::wide};
-  cli::ReadOptions options;
+  shared::ReadOptions options;
   options.layout = layouts[data[0] % 3];
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::vector<std::string_view> lines = lines_of(file);
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder recorder(lines);
   bool read = true;
   try {
-    cli::read_design(in, options, recorder);
+    shared::read_design(in, options, recorder);
   } catch (const FileError& e) {
     read = false;
     if (e.message.empty()) fail("a fault without a message at " + at(e.place));
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // records are those of the record reader.
   if (file.rfind("NIST/ITL StRD", 0) == 0) return 0;
   std::size_t fields = 0;
-  const std::vector<std::string> rows = records(file, cli::RecordReader::kBlockBytes, &fields);
+  const std::vector<std::string> rows = records(file, shared::RecordReader::kBlockBytes, &fields);
   const bool long_form = recorder.values + 1 >= rows.size() && recorder.values <= rows.size();
   if (options.layout == Layout::long_form && !long_form) {
     fail(std::to_string(recorder.values) + " values in " + std::to_string(rows.size()) +

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int program = data[0] % 3;
   const int choices = data[0] / 3;
   common::RunSettings settings;
-  common::SessionRecord record;
+  common::RunRecord record;
   settings.accurate = (choices & 1) != 0;
   settings.p_values = (choices & 2) != 0;
   if ((choices & 4) != 0) settings.record = &record;

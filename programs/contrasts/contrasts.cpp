@@ -22,9 +22,11 @@
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
+#include "programs/common/group_list.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
+#include "programs/contrasts/contrasts_program.h"
 #include "programs/contrasts/orthogonality.h"
 #include "programs/contrasts/screens.h"
 #include "stats/anova_table.h"
@@ -82,16 +84,32 @@ void read_observations(console::Console& c, stats::TreatmentData& data,
 
 // The counts and coefficients as typed, for the JSON report after the run.
 void record_design(const stats::TreatmentData& data, const ContrastSet& set,
-                   common::SessionRecord& record) {
+                   common::RunRecord& record) {
   record.k = data.k.to_double();
+  std::size_t treatment = 0;
   for (const console::Real i : console::counted(data.k)) {
-    record.counts.push_back(at(data.n, i).to_double());
+    record.treatments.push_back({std::to_string(++treatment), at(data.n, i).to_double()});
   }
+  nlohmann::ordered_json weights = nlohmann::ordered_json::array();
   for (const console::Real j : console::counted(set.m)) {
-    std::vector<double>& row = record.contrasts.emplace_back();
-    for (const console::Real i : console::counted(data.k))
-      row.push_back(at(set.w, j, i).to_double());
+    nlohmann::ordered_json row = nlohmann::ordered_json::array();
+    for (const console::Real i : console::counted(data.k)) row.push_back(at(set.w, j, i).to_double());
+    weights.push_back(row);
   }
+  record.design.emplace_back("contrasts", weights);
+}
+
+// The treatments for the blocks below the report: their exact sums and the
+// values in the table.
+common::GroupList session_groups(const stats::TreatmentData& data,
+                                 const exact::OnewayDesign& design) {
+  std::vector<const exact::TreatmentSums*> sums;
+  for (const exact::Treatment& t : design.treatments) sums.push_back(&t.values);
+  return common::GroupList(common::session_labels(sums.size(), false), std::move(sums),
+                           [&data](std::size_t group, std::size_t index) {
+                             // The table is kept from slot 1.
+                             return data.y[group + 1][index + 1];
+                           });
 }
 
 }  // namespace
@@ -125,7 +143,8 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   const OrthogonalityFault fault = check_orthogonality(*set, *data);
   if (fault.kind != OrthogonalityFault::Kind::none) {
     if (settings.record) {
-      settings.record->ending = common::SessionRecord::Ending::not_orthogonal;
+      settings.record->ending = common::RunRecord::Ending::refused;
+      settings.record->refusal = kNotOrthogonal;
       settings.record->message = fault_line(fault);
     }
     print_line(c, fault_line(fault));
@@ -137,25 +156,28 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   read_observations(c, *data, design);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
-                                         [&](const std::vector<exact::PrintedFigure>& printed) {
-                                           return exact::gather(figures, printed);
-                                         },
-                                         probability::equal_count(design)};
-  const common::ReportSteps steps{
+  const common::GroupList groups = session_groups(*data, design);
+  const common::ReportPlan plan{
+      figures.stop,
+      exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      },
+      probability::equal_count(design),
+      &groups,
       [&] {
         stats::compute_oneway(*data, *results, [&](const stats::OnewayStats& pass) {
           compute_contrasts(*set, *data, pass, *contrast);
         });
       },
-      [&](exact::ReportValues& values) {
-        stats::print_anova_table(c, *results, values,
-                                 [&](console::Console& out, const stats::OnewayStats& table) {
-                                   print_contrast_rows(out, *contrast, set->m, table, values);
+      [&](console::Console& out, exact::ReportValues& values) {
+        stats::print_anova_table(out, *results, values,
+                                 [&](console::Console& rows, const stats::OnewayStats& table) {
+                                   print_contrast_rows(rows, *contrast, set->m, table, values);
                                  });
-        stats::print_variance_tests(c, *results, values);
+        stats::print_variance_tests(out, *results, values);
       }};
-  common::finish_run(c, settings, exact_report, steps);
+  common::finish_run(c, settings, plan);
 }
 
 }  // namespace contrasts

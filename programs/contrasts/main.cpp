@@ -1,8 +1,9 @@
-#include "programs/cli/contrasts_file.h"
-#include "programs/cli/entry.h"
 #include "programs/contrasts/contrasts.h"
+#include "programs/contrasts/contrasts_file.h"
+#include "programs/contrasts/contrasts_program.h"
+#include "programs/shared/entry.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::contrasts, argc, argv, contrasts::run_contrasts,
-                       cli::run_contrasts_file);
+  return shared::run_main(contrasts::program_info(), argc, argv, contrasts::run_contrasts,
+                          contrasts::run_contrasts_file);
 }

@@ -16,6 +16,7 @@
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
+#include "programs/common/group_list.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "programs/control/control_data.h"
@@ -80,6 +81,32 @@ void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& 
   }
 }
 
+// The control and the k treatments, each of n values as typed, for the
+// JSON report after the run.
+void record_design(const ControlData& data, common::RunRecord& record) {
+  record.k = data.k.to_double();
+  std::size_t group = 0;
+  for ([[maybe_unused]] const Real r : console::counted(data.k + one)) {
+    record.treatments.push_back({group == 0 ? "control" : std::to_string(group), data.n.to_double()});
+    ++group;
+  }
+  record.design.emplace_back("control", "control");
+}
+
+// The groups for the blocks below the report, the control first: their
+// exact sums and the values in the table.
+common::GroupList session_groups(const ControlData& data, const exact::ControlDesign& design) {
+  std::vector<const exact::TreatmentSums*> sums;
+  for (const exact::TreatmentSums& g : design.groups) sums.push_back(&g);
+  return common::GroupList(
+      common::session_labels(sums.size(), true), std::move(sums),
+      [&data](std::size_t group, std::size_t index) {
+        // The table is kept from row and column 1.
+        return data.y[group + 1][index + 1];
+      },
+      true);
+}
+
 }  // namespace
 
 void run_control(Console& c) {
@@ -113,23 +140,23 @@ void run_control(Console& c, const common::RunSettings& settings) {
   console::print_line(c, "");
   console::print_line(c, "");
   read_treatment_values(c, *data, design);
-  if (settings.record) {
-    // The control and the k treatments, each of n values as typed.
-    settings.record->k = data->k.to_double();
-    for ([[maybe_unused]] const Real r : console::counted(data->k + console::constants::one)) {
-      settings.record->counts.push_back(data->n.to_double());
-    }
-  }
+  if (settings.record) record_design(*data, *settings.record);
 
   const exact::ControlFigures figures = exact::compute_control_exact(design);
-  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
-                                         [&](const std::vector<exact::PrintedFigure>& printed) {
-                                           return exact::gather(figures, printed);
-                                         }};
-  const common::ReportSteps steps{
+  const common::GroupList groups = session_groups(*data, design);
+  const common::ReportPlan plan{
+      figures.stop,
+      exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      },
+      std::nullopt,
+      &groups,
       [&] { compute_control(*data, *results); },
-      [&](exact::ReportValues& values) { print_control_report(c, *data, *results, values); }};
-  common::finish_run(c, settings, exact_report, steps);
+      [&](Console& out, exact::ReportValues& values) {
+        print_control_report(out, *data, *results, values);
+      }};
+  common::finish_run(c, settings, plan);
 }
 
 }  // namespace control

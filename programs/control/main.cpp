@@ -1,8 +1,9 @@
-#include "programs/cli/control_file.h"
-#include "programs/cli/entry.h"
 #include "programs/control/control.h"
+#include "programs/control/control_file.h"
+#include "programs/control/control_program.h"
+#include "programs/shared/entry.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::control, argc, argv, control::run_control,
-                       cli::run_control_file);
+  return shared::run_main(control::program_info(), argc, argv, control::run_control,
+                          control::run_control_file);
 }

@@ -1,7 +1,9 @@
-#include "programs/cli/entry.h"
-#include "programs/cli/oneway_file.h"
 #include "programs/oneway/oneway.h"
+#include "programs/oneway/oneway_file.h"
+#include "programs/oneway/oneway_program.h"
+#include "programs/shared/entry.h"
 
 int main(int argc, char** argv) {
-  return cli::run_main(cli::Program::oneway, argc, argv, oneway::run_oneway, cli::run_oneway_file);
+  return shared::run_main(oneway::program_info(), argc, argv, oneway::run_oneway,
+                          oneway::run_oneway_file);
 }

@@ -12,6 +12,7 @@
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
+#include "programs/common/group_list.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "stats/anova_table.h"
@@ -73,6 +74,28 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
   }
 }
 
+// k and the counts as typed, for the JSON report after the run.
+void record_design(const stats::TreatmentData& data, common::RunRecord& record) {
+  record.k = data.k.to_double();
+  std::size_t treatment = 0;
+  for (const Real i : console::counted(data.k)) {
+    record.treatments.push_back({std::to_string(++treatment), at(data.n, i).to_double()});
+  }
+}
+
+// The treatments for the blocks below the report: their exact sums and the
+// values in the table.
+common::GroupList session_groups(const stats::TreatmentData& data,
+                                 const exact::OnewayDesign& design) {
+  std::vector<const exact::TreatmentSums*> sums;
+  for (const exact::Treatment& t : design.treatments) sums.push_back(&t.values);
+  return common::GroupList(common::session_labels(sums.size(), false), std::move(sums),
+                           [&data](std::size_t group, std::size_t index) {
+                             // The table is kept from slot 1.
+                             return data.y[group + 1][index + 1];
+                           });
+}
+
 }  // namespace
 
 void run_oneway(Console& c) {
@@ -87,25 +110,24 @@ void run_oneway(Console& c, const common::RunSettings& settings) {
   console::clear_screen(c);
   print_title(c);
   read_design(c, *data, design);
-  if (settings.record) {
-    settings.record->k = data->k.to_double();
-    for (const Real i : console::counted(data->k)) {
-      settings.record->counts.push_back(at(data->n, i).to_double());
-    }
-  }
+  if (settings.record) record_design(*data, *settings.record);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::ExactReport exact_report{figures.stop, exact::in_print_order(figures),
-                                         [&](const std::vector<exact::PrintedFigure>& printed) {
-                                           return exact::gather(figures, printed);
-                                         },
-                                         probability::equal_count(design)};
-  const common::ReportSteps steps{[&] { stats::compute_oneway(*data, *results); },
-                                  [&](exact::ReportValues& values) {
-                                    stats::print_anova_table(c, *results, values);
-                                    stats::print_variance_tests(c, *results, values);
-                                  }};
-  common::finish_run(c, settings, exact_report, steps);
+  const common::GroupList groups = session_groups(*data, design);
+  const common::ReportPlan plan{
+      figures.stop,
+      exact::in_print_order(figures),
+      [&](const std::vector<exact::PrintedFigure>& printed) {
+        return exact::gather(figures, printed);
+      },
+      probability::equal_count(design),
+      &groups,
+      [&] { stats::compute_oneway(*data, *results); },
+      [&](Console& out, exact::ReportValues& values) {
+        stats::print_anova_table(out, *results, values);
+        stats::print_variance_tests(out, *results, values);
+      }};
+  common::finish_run(c, settings, plan);
 }
 
 }  // namespace oneway

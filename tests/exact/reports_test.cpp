@@ -23,6 +23,12 @@
 
 namespace {
 
+common::RunSettings accurate_run() {
+  common::RunSettings settings;
+  settings.accurate = true;
+  return settings;
+}
+
 using testing_support::ProgramRun;
 
 constexpr const char* kNotice = "Accuracy warning - rounding lost digits in the figures above.";
@@ -92,7 +98,7 @@ std::string oneway_keys(const nist::Dataset& d) {
 }
 
 void accurate_oneway(console::Console& c) {
-  oneway::run_oneway(c, common::RunSettings{true});
+  oneway::run_oneway(c, accurate_run());
 }
 
 class OnewayRun : public testing::TestWithParam<const char*> {};
@@ -217,7 +223,7 @@ std::string contrasts_keys(const nist::Dataset& d) {
 }
 
 void accurate_contrasts(console::Console& c) {
-  contrasts::run_contrasts(c, common::RunSettings{true});
+  contrasts::run_contrasts(c, accurate_run());
 }
 
 TEST(ContrastsRun, ClassicAndAccurateReportsOfSiRstv) {
@@ -260,7 +266,7 @@ std::string control_keys(const nist::Dataset& d) {
 }
 
 void accurate_control(console::Console& c) {
-  control::run_control(c, common::RunSettings{true});
+  control::run_control(c, accurate_run());
 }
 
 TEST(ControlRun, ClassicAndAccurateReportsOfAtmWtAg) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/cli/run_program.h"
+#include "tests/shared/run_program.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/run_program.h"
+#include "tests/shared/run_program.h"
 #include "tests/support/temp_directory.h"
 
 namespace {

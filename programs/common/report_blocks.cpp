@@ -1,0 +1,25 @@
+#include "programs/common/report_block.h"
+
+#include "programs/common/probabilities_block.h"
+
+namespace common {
+
+const std::vector<ReportBlock>& report_blocks() {
+  // In print order; the probabilities of the tests come last.
+  static const std::vector<ReportBlock> blocks{
+      probabilities_block(),
+  };
+  return blocks;
+}
+
+void print_blocks(console::Console& c, const BlockInput& input) {
+  std::vector<JsonMember> members;
+  for (const ReportBlock& block : report_blocks()) {
+    if (block.wanted(input.settings)) block.write(c, input, members);
+  }
+  if (input.settings.record) {
+    for (JsonMember& m : members) input.settings.record->members.push_back(std::move(m));
+  }
+}
+
+}  // namespace common

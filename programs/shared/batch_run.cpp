@@ -1,0 +1,123 @@
+#include "programs/shared/batch_run.h"
+
+#include <cstdio>
+
+#include "console/model/output.h"
+#include "console/model/program.h"
+#include "console/terminal/terminal.h"
+#include "programs/shared/batch_report.h"
+#include "programs/shared/entry.h"
+#include "programs/shared/json_report.h"
+
+namespace shared {
+namespace {
+
+// Where a report's rows go.
+enum class Rows { shown, unseen };
+
+// The text report goes to standard output unless the JSON report takes its
+// place there.
+Rows text_rows(const CommandLine& line) {
+  return !line.json || !line.json_file.empty() ? Rows::shown : Rows::unseen;
+}
+
+int run_rows(const CommandLine& line, Rows rows,
+             const std::function<void(console::Console&)>& report) {
+  return rows == Rows::shown ? run_batch_report(line.program->name, report)
+                             : run_unseen_report(report);
+}
+
+// One report through the session's ending, as `settings` ask for it;
+// `settings.record` gets how it ended and its figures.
+int run_report(const CommandLine& line, Rows rows, const common::RunSettings& settings,
+               const common::ReportPlan& plan) {
+  return run_rows(line, rows,
+                  [&](console::Console& c) { common::finish_run(c, settings, plan); });
+}
+
+}  // namespace
+
+common::RecordedTreatment recorded(const FileDesign& design, std::size_t treatment) {
+  return {design.labels()[treatment], static_cast<double>(design.count(treatment))};
+}
+
+common::RunRecord file_record(const FileDesign& design) {
+  common::RunRecord record;
+  record.k = static_cast<double>(design.treatments());
+  for (std::size_t t = 0; t < design.treatments(); ++t) {
+    record.treatments.push_back(recorded(design, t));
+  }
+  return record;
+}
+
+common::GroupList file_groups(const FileDesign& design) {
+  std::vector<std::size_t> order;
+  for (std::size_t t = 0; t < design.treatments(); ++t) order.push_back(t);
+  return file_groups(design, std::move(order), false);
+}
+
+common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t> order,
+                              bool control_first) {
+  std::vector<std::string> labels;
+  std::vector<const exact::TreatmentSums*> sums;
+  for (const std::size_t t : order) {
+    labels.push_back(design.labels()[t]);
+    sums.push_back(&design.sums(t));
+  }
+  common::GroupList::ValueAt value;
+  if (!design.from_sums()) {
+    value = [&design, order](std::size_t group, std::size_t index) {
+      return design.value(order[group], index);
+    };
+  }
+  return common::GroupList(std::move(labels), std::move(sums), std::move(value), control_first);
+}
+
+int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
+                 common::RunRecord& record) {
+  common::RunSettings shown = run_settings(line);  // the report the user gets
+  shown.record = &record;
+  if (line.input != CommandLine::Input::data) {
+    // Sums hold no values: the report is the accurate one, and says why.
+    common::ReportPlan from_sums = plan;
+    from_sums.print = [&](console::Console& c, exact::ReportValues& values) {
+      plan.print(c, values);
+      console::print_line(c, kFromSumsLine);
+    };
+    shown.accurate = true;
+    const int status = run_report(line, text_rows(line), shown, from_sums);
+    if (!line.json) return status;
+    // No classic figure was printed, so none can be inaccurate.
+    record.figures.notice = false;
+    return write_json_report(*line.program, record, line.json_file) ? status
+                                                                     : console::kStatusWriteError;
+  }
+  const int status = run_report(line, text_rows(line), shown, plan);
+  if (!line.json) return status;
+  // The JSON report holds the classic figures, also of an accurate run: the
+  // classic report once more, unseen, with no block below it.
+  if (line.accurate) {
+    common::RunRecord classic;
+    common::RunSettings settings;
+    settings.record = &classic;
+    run_report(line, Rows::unseen, settings, plan);
+    record.figures = classic.figures;
+  }
+  return write_json_report(*line.program, record, line.json_file) ? status
+                                                                   : console::kStatusWriteError;
+}
+
+int refuse_batch(const CommandLine& line, const std::vector<std::string>& lines,
+                 common::RunRecord& record) {
+  const int status = run_rows(line, text_rows(line), [&](console::Console& c) {
+    for (const std::string& l : lines) console::print_line(c, l);
+    console::end_program(c, console::kStatusFailure);
+  });
+  if (!line.json) return status;
+  record.ending = common::RunRecord::Ending::refused;
+  record.message = lines.empty() ? "" : lines.front();
+  return write_json_report(*line.program, record, line.json_file) ? status
+                                                                   : console::kStatusWriteError;
+}
+
+}  // namespace shared

@@ -1,0 +1,315 @@
+#include "programs/shared/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "console/text/shown_text.h"
+#include "programs/shared/version.h"
+
+namespace shared {
+namespace {
+
+// getopt_long's codes of the long options; above the range of characters, so
+// that no short option can collide with them.  The further options (the
+// program's own and the shared ones of shared_options()) take the codes from
+// kOptionFurther on, in the order of further_options().
+enum OptionCode : int {
+  kOptionHelp = 256,
+  kOptionVersion,
+  kOptionAccurate,
+  kOptionLayout,
+  kOptionDataStart,
+  kOptionJson,
+  kOptionPValues,
+  kOptionWriteSums,
+  kOptionSums,
+  kOptionSummary,
+  kOptionFurther = 512,
+};
+
+// The program's own options, then the further shared ones.
+std::vector<const ProgramOption*> further_options(const ProgramInfo& program) {
+  std::vector<const ProgramOption*> further;
+  for (const ProgramOption& o : program.options) further.push_back(&o);
+  for (const ProgramOption& o : shared_options()) further.push_back(&o);
+  return further;
+}
+
+struct OptionTable {
+  std::vector<option> options;
+  std::vector<const ProgramOption*> further;
+};
+
+OptionTable options_of(const ProgramInfo& program) {
+  OptionTable table;
+  table.options.push_back({"help", no_argument, nullptr, kOptionHelp});
+  table.options.push_back({"version", no_argument, nullptr, kOptionVersion});
+  table.options.push_back({"accurate", no_argument, nullptr, kOptionAccurate});
+  table.options.push_back({"p-values", no_argument, nullptr, kOptionPValues});
+  table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
+  table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
+  table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
+  table.options.push_back({"write-sums", no_argument, nullptr, kOptionWriteSums});
+  table.options.push_back({"sums", no_argument, nullptr, kOptionSums});
+  table.options.push_back({"summary", no_argument, nullptr, kOptionSummary});
+  table.further = further_options(program);
+  for (std::size_t i = 0; i < table.further.size(); ++i) {
+    const ProgramOption& o = *table.further[i];
+    table.options.push_back({o.name.c_str(), o.takes_argument ? required_argument : no_argument,
+                             nullptr, kOptionFurther + static_cast<int>(i)});
+  }
+  table.options.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+// The long name of an option code, for the messages.
+const char* long_name(const OptionTable& table, int code) {
+  for (const option& o : table.options) {
+    if (o.name != nullptr && o.val == code) return o.name;
+  }
+  return nullptr;
+}
+
+// A whole number from 1, in decimal, and nothing else.
+bool parse_line_number(const char* text, std::size_t& number) {
+  if (*text < '1' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  number = static_cast<std::size_t>(value);
+  return true;
+}
+
+// A word of the command line as a message shows it.
+std::string shown(const char* word) {
+  return console::shown_text(word, console::kShownCellLimit);
+}
+
+CommandLine usage_error(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::usage_error;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+namespace {
+
+CommandLine parse_words(const ProgramInfo& program, const std::vector<std::string>& arguments) {
+  // getopt_long permutes its argument vector: it gets copies it may reorder.
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.emplace_back(program.name);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  const OptionTable table = options_of(program);
+  CommandLine line;
+  bool help = false;
+  bool version = false;
+  std::string needs_file;  // the first option that only a data file uses
+  std::string reads_data;  // the first option that reads data files, not sums
+
+  optind = 0;  // a full restart of getopt's scan
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), ":", table.options.data(), nullptr);
+    if (code == -1) break;
+    switch (code) {
+      case kOptionHelp:
+        help = true;
+        break;
+      case kOptionVersion:
+        version = true;
+        break;
+      case kOptionAccurate:
+        line.accurate = true;
+        break;
+      case kOptionPValues:
+        line.p_values = true;
+        break;
+      case kOptionLayout:
+        if (std::strcmp(optarg, "long") == 0) {
+          line.read.layout = Layout::long_form;
+        } else if (std::strcmp(optarg, "wide") == 0) {
+          line.read.layout = Layout::wide;
+        } else {
+          return usage_error("invalid layout '" + shown(optarg) + "' (long or wide)");
+        }
+        if (needs_file.empty()) needs_file = "--layout";
+        if (reads_data.empty()) reads_data = "--layout";
+        break;
+      case kOptionDataStart:
+        if (!parse_line_number(optarg, line.read.data_start)) {
+          return usage_error("invalid line number '" + shown(optarg) + "'");
+        }
+        if (needs_file.empty()) needs_file = "--data-start";
+        if (reads_data.empty()) reads_data = "--data-start";
+        break;
+      case kOptionJson:
+        line.json = true;
+        line.json_file = optarg != nullptr ? optarg : "";
+        if (optarg != nullptr && *optarg == '\0') {
+          return usage_error("option '--json=' needs a file name");
+        }
+        break;
+      case kOptionWriteSums:
+        line.write_sums = true;
+        if (needs_file.empty()) needs_file = "--write-sums";
+        break;
+      case kOptionSums:
+      case kOptionSummary: {
+        const auto input =
+            code == kOptionSums ? CommandLine::Input::sums : CommandLine::Input::summary;
+        if (line.input != CommandLine::Input::data && line.input != input) {
+          return usage_error("options '--sums' and '--summary' exclude each other");
+        }
+        line.input = input;
+        if (needs_file.empty()) needs_file = code == kOptionSums ? "--sums" : "--summary";
+        break;
+      }
+      case ':': {
+        const char* name = long_name(table, optopt);
+        return usage_error(std::string("option '--") + (name ? name : "?") +
+                           "' requires an argument");
+      }
+      default: {
+        if (code >= kOptionFurther &&
+            static_cast<std::size_t>(code - kOptionFurther) < table.further.size()) {
+          const ProgramOption& o = *table.further[static_cast<std::size_t>(code - kOptionFurther)];
+          const std::string argument = optarg != nullptr ? optarg : "";
+          if (o.check != nullptr) {
+            if (const std::optional<std::string> fault = o.check(argument)) {
+              return usage_error(*fault);
+            }
+          }
+          line.options[o.name].push_back(argument);
+          if (o.needs_file && needs_file.empty()) needs_file = "--" + o.name;
+          break;
+        }
+        // '?': an unknown or ambiguous option, or an argument given to an
+        // option that takes none.
+        const char* name = long_name(table, optopt);
+        if (name != nullptr) {
+          return usage_error(std::string("option '--") + name + "' doesn't allow an argument");
+        }
+        const char* word = argv[static_cast<std::size_t>(optind - 1)];
+        if (std::strncmp(word, "--", 2) == 0) {
+          return usage_error("unrecognized option '" + shown(word) + "'");
+        }
+        const char letter[2] = {static_cast<char>(optopt), '\0'};
+        return usage_error("invalid option -- '" + shown(letter) + "'");
+      }
+    }
+  }
+  for (; optind < argc; ++optind) line.files.emplace_back(argv[static_cast<std::size_t>(optind)]);
+  if (!line.files.empty()) {
+    line.file = line.files.front();
+    line.action = CommandLine::Action::batch;
+  }
+  if (line.input != CommandLine::Input::data && !reads_data.empty()) {
+    return usage_error("option '" + reads_data + "' reads data files, not sums");
+  }
+  if (line.write_sums && line.json) {
+    return usage_error("option '--write-sums' writes sums, not the JSON report");
+  }
+  if (line.json && line.json_file.empty() && line.action != CommandLine::Action::batch) {
+    return usage_error("option '--json' needs a data file (or --json=FILE after a session)");
+  }
+  if (!needs_file.empty() && line.action != CommandLine::Action::batch) {
+    return usage_error("option '" + needs_file + "' needs a data file");
+  }
+  if (help) {
+    line.action = CommandLine::Action::help;
+  } else if (version) {
+    line.action = CommandLine::Action::version;
+  }
+  return line;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const ProgramInfo& program,
+                               const std::vector<std::string>& arguments) {
+  CommandLine line = parse_words(program, arguments);
+  line.program = &program;
+  return line;
+}
+
+const std::vector<ProgramOption>& shared_options() {
+  // A further option of every program: its row here, with its help lines;
+  // the block that uses it reads it from the run's settings.
+  static const std::vector<ProgramOption> options{};
+  return options;
+}
+
+std::string usage_text(const ProgramInfo& program) {
+  std::string text = "Usage: " + program.name + " [OPTION]... [FILE]...\n";
+  text += program.summary;
+  text +=
+      "\n"
+      "With no FILE the program runs its interactive session at the terminal.  With\n"
+      "FILE (- for standard input) it reads the design from the file and writes the\n"
+      "report as plain text: no title screen and no prompts.  A file holds one\n"
+      "observation per line, a treatment label and a value (long layout), or one\n"
+      "column per treatment under a header row of labels (wide layout), separated\n"
+      "by commas, tabs, semicolons or blanks.  Several FILEs are one design, read\n"
+      "in order, their treatments matched by label.\n"
+      "\n";
+  for (const ProgramOption& o : program.options) text += o.help;
+  text +=
+      "  --accurate         every figure from the exact computation\n"
+      "  --p-values         below the report, the upper-tail probability of each\n"
+      "                     test from the exact figures (no decision is printed)\n";
+  for (const ProgramOption& o : shared_options()) text += o.help;
+  text +=
+      "  --layout=LAYOUT    the file's layout, long or wide (found by itself when\n"
+      "                     not given: two fields per line are long)\n"
+      "  --data-start=LINE  the line where the data start; the lines above are\n"
+      "                     free text (NIST StRD files are found by themselves)\n"
+      "  --json             with FILE: the JSON report on standard output in place\n"
+      "                     of the text report\n"
+      "  --json=OUT         also write the JSON report to the file OUT (after a\n"
+      "                     session too)\n"
+      "  --write-sums       in place of the report, each treatment's exact sums:\n"
+      "                     the CSV lines label,n,sum,sum_squares under that header\n"
+      "  --sums             the FILEs hold such sums (a SQL GROUP BY gives them);\n"
+      "                     rows of the same label are added exactly\n"
+      "  --summary          the FILEs hold summaries: label,n,mean,sd (or variance)\n"
+      "                     under that header, taken exactly as written\n"
+      "  --help             show this help and exit\n"
+      "  --version          show the version and exit\n"
+      "\n"
+      "Exit status:\n"
+      "  0      the report (or this help, or the version)\n"
+      "  1      an error report or a refused input\n"
+      "  2      a usage error or a fault in the data file (FILE:LINE:COLUMN: what\n"
+      "         is wrong)\n"
+      "  70     an internal error\n"
+      "  71     out of memory\n"
+      "  74     the report, the session text, the JSON report or the temporary file\n"
+      "         of values could not be written (PROGRAM: write error: REASON)\n"
+      "  130    stopped by Ctrl-C or by the end of the input\n"
+      "  128+n  ended by signal n\n";
+  return text;
+}
+
+std::string version_text(const ProgramInfo& program) {
+  return program.name + " " + std::string(kProjectVersion) + "\n";
+}
+
+std::string usage_error_line(const ProgramInfo& program, std::string_view error) {
+  return program.name + ": " + std::string(error) + " (try '" + program.name + " --help')\n";
+}
+
+}  // namespace shared

@@ -1,0 +1,39 @@
+#include "programs/shared/design_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/terminal/terminal.h"
+#include "programs/shared/sums_file.h"
+
+namespace shared {
+
+std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
+  for (const std::string& path : line.files) {
+    std::string fault;
+    switch (line.input) {
+      case CommandLine::Input::data:
+        fault = read_design_file(path, line.read, design);
+        break;
+      case CommandLine::Input::sums:
+        fault = read_sums_file(path, SumsKind::sums, design);
+        break;
+      case CommandLine::Input::summary:
+        fault = read_sums_file(path, SumsKind::summary, design);
+        break;
+    }
+    if (!fault.empty()) {
+      std::fprintf(stderr, "%s\n", fault.c_str());
+      return kStatusUsage;
+    }
+  }
+  if (!line.write_sums) return std::nullopt;
+  if (write_sums(stdout, design)) return 0;
+  std::fprintf(stderr, "%s: write error: %s\n", line.program->name.c_str(),
+               std::strerror(errno));
+  return console::kStatusWriteError;
+}
+
+}  // namespace shared

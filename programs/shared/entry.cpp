@@ -1,0 +1,90 @@
+#include "programs/shared/entry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/model/program.h"
+#include "console/terminal/terminal.h"
+#include "console/text/shown_text.h"
+#include "programs/shared/json_report.h"
+#include "programs/shared/last_resort.h"
+
+namespace shared {
+namespace {
+
+// Whole text to a standard stream; the status says whether it all went out.
+bool write_text(std::FILE* stream, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
+}
+
+// --help and --version: their text on standard output, or the write error
+// as every other output has it.
+int answer(const ProgramInfo& program, const std::string& text) {
+  if (write_text(stdout, text)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: write error: %s\n", program.name.c_str(), std::strerror(error));
+  return console::kStatusWriteError;
+}
+
+}  // namespace
+
+common::RunSettings run_settings(const CommandLine& line) {
+  common::RunSettings settings;
+  settings.accurate = line.accurate;
+  settings.p_values = line.p_values;
+  settings.options = line.options;
+  return settings;
+}
+
+namespace {
+
+int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn session,
+             BatchFn batch) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine line = parse_command_line(program, arguments);
+  // The session opens the closed ones itself, as it needs them.
+  if (line.action != CommandLine::Action::session) open_closed_standard_files();
+  switch (line.action) {
+    case CommandLine::Action::help:
+      return answer(program, usage_text(program));
+    case CommandLine::Action::version:
+      return answer(program, version_text(program));
+    case CommandLine::Action::usage_error:
+      write_text(stderr, usage_error_line(program, line.error));
+      return kStatusUsage;
+    case CommandLine::Action::batch:
+      // The JSON report never takes the place of the data it is made from.
+      if (line.json && !line.json_file.empty() && same_file(line.file, line.json_file)) {
+        write_text(stderr, usage_error_line(program, "the JSON report's file '" +
+                                                         console::shown_text(line.json_file) +
+                                                         "' is the data file"));
+        return kStatusUsage;
+      }
+      return batch(line);
+    case CommandLine::Action::session:
+      break;
+  }
+  common::RunSettings settings = run_settings(line);
+  common::RunRecord record;
+  if (line.json) settings.record = &record;
+  const int status = console::run_on_terminal([&](console::Console& c) { session(c, settings); });
+  // A session stopped before its report leaves no JSON report.
+  if (line.json && record.ending != common::RunRecord::Ending::none) {
+    if (!write_json_report(program, record, line.json_file)) {
+      return status == 0 ? console::kStatusWriteError : status;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int run_main(const ProgramInfo& program, int argc, char** argv, SessionFn session, BatchFn batch) {
+  return run_guarded(program.name, [&] { return run_line(program, argc, argv, session, batch); });
+}
+
+}  // namespace shared

@@ -1,0 +1,129 @@
+#include "programs/shared/file_design.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "console/text/shown_text.h"
+
+namespace shared {
+namespace {
+
+// The place from 0 of a loop counter, a whole Real from 1: its significand
+// shifted down to its units.
+std::size_t position(console::Real counter) {
+  const int units = 152 - counter.biased_exponent();  // significand bits below the units
+  return static_cast<std::size_t>(counter.significand() >> units) - 1;
+}
+
+console::Real count_real(std::size_t count) {
+  return console::Real::from_whole(static_cast<std::int32_t>(count));
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != stdin) std::fclose(f);
+  }
+};
+
+// The treatments of one file by the number the reader gives them, matched
+// by label with the treatments of the design, which may have come from the
+// files read before.
+class LabelMatch final : public DesignSink {
+ public:
+  explicit LabelMatch(FileDesign& design) : design_(design) {}
+  void treatment(const std::string& label) override {
+    in_design_.push_back(design_.index_of(label));
+  }
+  void observation(std::size_t treatment, const Observation& value) override {
+    design_.observation(in_design_[treatment], value);
+  }
+
+ private:
+  FileDesign& design_;
+  std::vector<std::size_t> in_design_;
+};
+
+}  // namespace
+
+std::size_t FileDesign::index_of(const std::string& label) {
+  const auto found = index_.find(label);
+  if (found != index_.end()) return found->second;
+  treatment(label);
+  return labels_.size() - 1;
+}
+
+void FileDesign::add_sums(const std::string& label, const exact::TreatmentSums& sums) {
+  from_sums_ = true;
+  sums_[index_of(label)].merge(sums);
+}
+
+void FileDesign::treatment(const std::string& label) {
+  if (labels_.size() == kMaxCount) {
+    throw FileError{Place{}, "more than " + std::to_string(kMaxCount) + " treatments"};
+  }
+  index_.emplace(label, labels_.size());
+  labels_.push_back(label);
+  spool_.add_series();
+  sums_.emplace_back();
+}
+
+void FileDesign::observation(std::size_t treatment, const Observation& value) {
+  if (spool_.size(treatment) == kMaxCount) {
+    throw FileError{value.place,
+                    "more than " + std::to_string(kMaxCount) + " values in treatment '" +
+                        console::shown_text(labels_[treatment], console::kShownCellLimit) + "'"};
+  }
+  spool_.append(treatment, value.value);
+  if (value.digits != nullptr) {
+    sums_[treatment].add(*value.exact, *value.digits);
+  } else {
+    sums_[treatment].add(*value.exact);
+  }
+}
+
+console::Real FileDesign::k() const {
+  return count_real(labels_.size());
+}
+
+console::Real FileDesign::n(console::Real i) const {
+  return count_real(spool_.size(position(i)));
+}
+
+console::Real FileDesign::y(console::Real i, console::Real j) const {
+  return spool_.at(position(i), position(j));
+}
+
+exact::OnewayDesign FileDesign::exact_design() const {
+  exact::OnewayDesign design;
+  design.k = mpq_class(static_cast<unsigned long>(labels_.size()));
+  for (std::size_t t = 0; t < labels_.size(); ++t) {
+    design.treatments.push_back(
+        exact::Treatment{mpq_class(static_cast<unsigned long>(count(t))), sums_[t]});
+  }
+  return design;
+}
+
+std::string read_design_file(const std::string& path, const ReadOptions& options,
+                             FileDesign& design) {
+  std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
+  const std::string shown_path = console::shown_text(path);
+  if (!file) return shown_path + ": " + std::strerror(errno);
+  try {
+    // The first file numbers the treatments as the design does.
+    if (design.treatments() == 0) {
+      read_design(file.get(), options, design);
+    } else {
+      LabelMatch match(design);
+      read_design(file.get(), options, match);
+    }
+  } catch (const FileError& e) {
+    return shown_path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) +
+           ": " + e.message;
+  }
+  if (std::ferror(file.get())) return shown_path + ": " + std::strerror(errno);
+  return "";
+}
+
+}  // namespace shared

@@ -1,0 +1,76 @@
+// A one-way design read from a data file: the treatment labels in order, the
+// count of each treatment and its Real values in the spool, seen by the
+// classic computation as any other design; and the exact sums of each
+// treatment, fed in the same pass, for the exact computation.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "console/numeric/real.h"
+#include "exact/oneway_exact.h"
+#include "exact/treatment_sums.h"
+#include "programs/shared/data_file.h"
+#include "programs/shared/spool.h"
+#include "stats/design.h"
+
+namespace shared {
+
+// The largest count a Real holds exactly: counts beyond it are refused.
+inline constexpr std::size_t kMaxCount = std::size_t{1} << 24;
+
+class FileDesign final : public DesignSink, public stats::Design {
+ public:
+  // DesignSink: what the reader finds.
+  void treatment(const std::string& label) override;
+  void observation(std::size_t treatment, const Observation& value) override;
+
+  // stats::Design: the design as the computation reads it (counters from 1).
+  console::Real k() const override;
+  console::Real n(console::Real i) const override;
+  console::Real y(console::Real i, console::Real j) const override;
+
+  // The treatment of `label`, a new one at the end when the design has
+  // none: the files of one design match their treatments by label.
+  std::size_t index_of(const std::string& label);
+  // Adds `sums` to the treatment of `label`: a design of sums holds no
+  // values, only what the exact computation needs.
+  void add_sums(const std::string& label, const exact::TreatmentSums& sums);
+  // The design came from sums or summaries: the classic computation, which
+  // needs the values in order, cannot run.
+  bool from_sums() const { return from_sums_; }
+
+  const std::vector<std::string>& labels() const { return labels_; }
+  std::size_t count(std::size_t treatment) const {
+    return static_cast<std::size_t>(sums_[treatment].count());
+  }
+  std::size_t treatments() const { return labels_.size(); }
+  const exact::TreatmentSums& sums(std::size_t treatment) const { return sums_[treatment]; }
+  // Value `index` (from 0) of a treatment, as the classic computation reads it.
+  console::Real value(std::size_t treatment, std::size_t index) const {
+    return spool_.at(treatment, index);
+  }
+
+  // The design for the exact computation; the counts are the numbers of
+  // values.
+  exact::OnewayDesign exact_design() const;
+
+ private:
+  std::vector<std::string> labels_;
+  std::unordered_map<std::string, std::size_t> index_;  // the treatment of each label
+  bool from_sums_ = false;
+  ValueSpool spool_;
+  std::vector<exact::TreatmentSums> sums_;
+};
+
+// Reads the design of `path` ("-" is standard input) into `design`, its
+// treatments matched by label with those `design` holds already.  Returns
+// "" when it is read, otherwise the one line that says what is wrong:
+// "FILE:LINE:COLUMN: message", or why the file cannot be read.
+std::string read_design_file(const std::string& path, const ReadOptions& options,
+                             FileDesign& design);
+
+}  // namespace shared
