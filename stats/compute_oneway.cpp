@@ -5,6 +5,7 @@
 #include "stats/compute_oneway.h"
 
 #include "console/numeric/counted_range.h"
+#include "console/numeric/one_copy.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
 
@@ -93,7 +94,8 @@ void derive(OnewayStats& stats) {
 
 }  // namespace
 
-void compute_oneway(const Design& data, OnewayStats& stats, const AfterPass& after_pass) {
+ANOVA_ONE_COPY void compute_oneway(const Design& data, OnewayStats& stats,
+                                   const AfterPass& after_pass) {
   stats.k = data.k();
   stats.T.assign(table_size(stats.k, kMaxTreatments + 1), Real());
   stats.s2.assign(table_size(stats.k, kMaxTreatments + 1), Real());

@@ -2,6 +2,7 @@
 
 #include "console/model/output.h"
 #include "console/numeric/counted_range.h"
+#include "console/numeric/one_copy.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
 #include "stats/compute_oneway.h"
@@ -31,8 +32,8 @@ void compute_contrasts(const ContrastSet& set, const stats::TreatmentData& data,
   compute_contrasts(set, stats::TableDesign(data), stats, contrast);
 }
 
-void compute_contrasts(const ContrastSet& set, const stats::Design& data,
-                       const stats::OnewayStats& stats, ContrastStats& contrast) {
+ANOVA_ONE_COPY void compute_contrasts(const ContrastSet& set, const stats::Design& data,
+                                      const stats::OnewayStats& stats, ContrastStats& contrast) {
   const Real k = data.k();
   for (std::vector<Real>& row : contrast.C) {
     row.assign(stats::table_size(k, stats::kMaxTreatments + 2), Real());

@@ -11,6 +11,7 @@
 #include "exact/accuracy.h"
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
+#include "exact/value.h"
 #include "probability/report_probabilities.h"
 #include "programs/contrasts/contrasts_program.h"
 #include "programs/shared/batch_run.h"
@@ -103,7 +104,8 @@ int run_contrasts_file(const CommandLine& line) {
       const Coefficient& w = weights[j - 1][i - 1];
       set->w[j][i] = w.value;
       exact_row.push_back(exact::exact_value(w.exact));
-      json_row.push_back(exact_row.back().get_d());
+      // The nearest double of the decimal as written (get_d() would cut it).
+      json_row.push_back(exact::Value::rational(exact_row.back()).nearest_double());
     }
     json_weights.push_back(json_row);
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/numeric/counted_range.h"
+#include "console/numeric/one_copy.h"
 #include "stats/compute_oneway.h"
 
 namespace contrasts {
@@ -44,7 +45,8 @@ OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Trea
   return check_orthogonality(set, stats::TableDesign(data));
 }
 
-OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Design& data) {
+ANOVA_ONE_COPY OrthogonalityFault check_orthogonality(const ContrastSet& set,
+                                                      const stats::Design& data) {
   const int m = passes(set.m);
   const int k = passes(data.k());
   const auto w = [&](int j, int i) {

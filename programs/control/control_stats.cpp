@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "console/numeric/counted_range.h"
+#include "console/numeric/one_copy.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
 
@@ -34,7 +35,7 @@ void compute_control(const ControlData& data, ControlStats& s) {
   compute_control(ControlTable(data), s);
 }
 
-void compute_control(const ControlValues& data, ControlStats& s) {
+ANOVA_ONE_COPY void compute_control(const ControlValues& data, ControlStats& s) {
   const Real k = data.k();
   const Real n = data.n();
   s.T.assign(rows_for(k + one), Real());
