@@ -1,13 +1,16 @@
 #include "programs/common/report_block.h"
 
+#include "programs/common/pictures_block.h"
 #include "programs/common/probabilities_block.h"
 
 namespace common {
 
 const std::vector<ReportBlock>& report_blocks() {
-  // In print order; the probabilities of the tests come last.
+  // In print order; the probabilities of the tests come last of the
+  // figures, and the pictures below everything.
   static const std::vector<ReportBlock> blocks{
       probabilities_block(),
+      pictures_block(),
   };
   return blocks;
 }

@@ -38,6 +38,8 @@ struct RunRecord {
   exact::ReportFigures figures;
   // What the blocks below the report add to the document, in print order.
   std::vector<JsonMember> members;
+  // With --svg=OUT: the picture's SVG document, written to OUT after the run.
+  std::string svg;
 };
 
 }  // namespace common

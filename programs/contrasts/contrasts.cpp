@@ -105,7 +105,9 @@ common::GroupList session_groups(const stats::TreatmentData& data,
                                  const exact::OnewayDesign& design) {
   std::vector<const exact::TreatmentSums*> sums;
   for (const exact::Treatment& t : design.treatments) sums.push_back(&t.values);
-  return common::GroupList(common::session_labels(sums.size(), false), std::move(sums),
+  // The labels before the sums are moved: the arguments' order is open.
+  std::vector<std::string> labels = common::session_labels(sums.size(), false);
+  return common::GroupList(std::move(labels), std::move(sums),
                            [&data](std::size_t group, std::size_t index) {
                              // The table is kept from slot 1.
                              return data.y[group + 1][index + 1];

@@ -98,8 +98,10 @@ void record_design(const ControlData& data, common::RunRecord& record) {
 common::GroupList session_groups(const ControlData& data, const exact::ControlDesign& design) {
   std::vector<const exact::TreatmentSums*> sums;
   for (const exact::TreatmentSums& g : design.groups) sums.push_back(&g);
+  // The labels before the sums are moved: the arguments' order is open.
+  std::vector<std::string> labels = common::session_labels(sums.size(), true);
   return common::GroupList(
-      common::session_labels(sums.size(), true), std::move(sums),
+      std::move(labels), std::move(sums),
       [&data](std::size_t group, std::size_t index) {
         // The table is kept from row and column 1.
         return data.y[group + 1][index + 1];

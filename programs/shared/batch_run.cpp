@@ -92,7 +92,8 @@ int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
     return write_json_report(*line.program, record, line.json_file) ? status
                                                                      : console::kStatusWriteError;
   }
-  const int status = run_report(line, text_rows(line), shown, plan);
+  int status = run_report(line, text_rows(line), shown, plan);
+  if (!write_svg_file(line, record) && status == 0) status = console::kStatusWriteError;
   if (!line.json) return status;
   // The JSON report holds the classic figures, also of an accurate run: the
   // classic report once more, unseen, with no block below it.

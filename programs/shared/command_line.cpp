@@ -249,7 +249,18 @@ CommandLine parse_command_line(const ProgramInfo& program,
 const std::vector<ProgramOption>& shared_options() {
   // A further option of every program: its row here, with its help lines;
   // the block that uses it reads it from the run's settings.
-  static const std::vector<ProgramOption> options{};
+  static const std::vector<ProgramOption> options{
+      {"plot", false, false,
+       "  --plot             below the report and its blocks, a box plot of the\n"
+       "                     treatments with their means, on a shared value axis\n"},
+      {"svg", true, false,
+       "  --svg=OUT          the same picture as an SVG file OUT: every value a\n"
+       "                     point, the F test in its title\n",
+       [](std::string_view argument) -> std::optional<std::string> {
+         if (argument.empty()) return "option '--svg' needs a file name";
+         return std::nullopt;
+       }},
+  };
   return options;
 }
 

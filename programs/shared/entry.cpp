@@ -64,14 +64,20 @@ int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn sessio
                                                          "' is the data file"));
         return kStatusUsage;
       }
+      if (const std::string fault = picture_fault(line); !fault.empty()) {
+        write_text(stderr, usage_error_line(program, fault));
+        return kStatusUsage;
+      }
       return batch(line);
     case CommandLine::Action::session:
       break;
   }
   common::RunSettings settings = run_settings(line);
   common::RunRecord record;
-  if (line.json) settings.record = &record;
-  const int status = console::run_on_terminal([&](console::Console& c) { session(c, settings); });
+  if (line.json || settings.given("svg")) settings.record = &record;
+  int status = console::run_on_terminal([&](console::Console& c) { session(c, settings); });
+  // A session stopped before its report leaves no SVG file either.
+  if (!write_svg_file(line, record) && status == 0) status = console::kStatusWriteError;
   // A session stopped before its report leaves no JSON report.
   if (line.json && record.ending != common::RunRecord::Ending::none) {
     if (!write_json_report(program, record, line.json_file)) {
@@ -82,6 +88,33 @@ int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn sessio
 }
 
 }  // namespace
+
+std::string picture_fault(const CommandLine& line) {
+  const auto svg = line.options.find("svg");
+  if (svg != line.options.end() && same_file(line.file, svg->second.back())) {
+    return "the SVG file '" + console::shown_text(svg->second.back()) + "' is the data file";
+  }
+  if (line.input != CommandLine::Input::data) {
+    for (const char* option : {"plot", "svg"}) {
+      if (line.options.count(option) != 0) {
+        return std::string("option '--") + option + "' needs the values, not " +
+               (line.input == CommandLine::Input::sums ? "'--sums'" : "'--summary'");
+      }
+    }
+  }
+  return "";
+}
+
+bool write_svg_file(const CommandLine& line, const common::RunRecord& record) {
+  const auto svg = line.options.find("svg");
+  if (svg == line.options.end() || record.svg.empty()) return true;
+  const std::string& path = svg->second.back();
+  const int error = write_file_whole(path, record.svg);
+  if (error == 0) return true;
+  std::fprintf(stderr, "%s: write error: %s: %s\n", line.program->name.c_str(),
+               console::shown_text(path).c_str(), std::strerror(error));
+  return false;
+}
 
 int run_main(const ProgramInfo& program, int argc, char** argv, SessionFn session, BatchFn batch) {
   return run_guarded(program.name, [&] { return run_line(program, argc, argv, session, batch); });

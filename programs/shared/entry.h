@@ -3,7 +3,10 @@
 // argument the interactive session runs as it always has.
 #pragma once
 
+#include <string>
+
 #include "console/model/console.h"
+#include "programs/common/run_record.h"
 #include "programs/common/run_settings.h"
 #include "programs/shared/command_line.h"
 #include "programs/shared/program_info.h"
@@ -18,6 +21,16 @@ using SessionFn = void (*)(console::Console& c, const common::RunSettings& setti
 
 // The settings of a run from its command line.
 common::RunSettings run_settings(const CommandLine& line);
+
+// What keeps a file run from drawing its picture: the SVG file --svg names
+// is the data file, or the design is read as sums, without values; "" when
+// nothing does.
+std::string picture_fault(const CommandLine& line);
+
+// Writes the SVG document a run with --svg=OUT left in its record to OUT,
+// replacing a file only whole; false after "PROGRAM: write error: OUT:
+// REASON" on standard error.  True when there is none to write.
+bool write_svg_file(const CommandLine& line, const common::RunRecord& record);
 
 // The process exit status.
 int run_main(const ProgramInfo& program, int argc, char** argv, SessionFn session, BatchFn batch);

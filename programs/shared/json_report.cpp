@@ -122,6 +122,10 @@ int write_whole_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+int write_file_whole(const std::string& path, const std::string& text) {
+  return write_whole_file(path, text);
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat first {
   }, second{};

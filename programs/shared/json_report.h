@@ -21,6 +21,10 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
 bool write_json_report(const ProgramInfo& program, const common::RunRecord& record,
                        const std::string& path);
 
+// `text` as the file `path`, a regular file replaced only whole, as the JSON
+// report's file is written (the SVG file too); 0 or the errno.
+int write_file_whole(const std::string& path, const std::string& text);
+
 // Whether the paths name one and the same file (a device and an inode);
 // "-" for `a` is standard input.
 bool same_file(const std::string& a, const std::string& b);

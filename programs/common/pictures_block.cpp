@@ -1,0 +1,115 @@
+#include "programs/common/pictures_block.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "console/model/cp437.h"
+#include "console/model/output.h"
+#include "console/text/shown_text.h"
+#include "plot/svg_plot.h"
+#include "plot/terminal_plot.h"
+#include "probability/upper_tail.h"
+
+namespace common {
+namespace {
+
+std::optional<double> exact_of(const exact::ReportFigures& figures, const std::string& name) {
+  const auto found = std::find_if(figures.figures.begin(), figures.figures.end(),
+                                  [&](const exact::Figure& f) { return f.name == name; });
+  if (found == figures.figures.end() || !found->exact_defined || !std::isfinite(found->exact)) {
+    return std::nullopt;
+  }
+  return found->exact;
+}
+
+std::string formatted(const char* format, double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+void write_pictures(console::Console& c, const BlockInput& input, std::vector<JsonMember>&) {
+  const RunSettings& settings = input.settings;
+  if (!input.groups.values_held()) {
+    // Sums and summaries hold no values to draw.
+    console::print_line(c, "");
+    console::print_line(c, "No picture: the design was read as sums, without its values.");
+    return;
+  }
+  plot::Picture picture = groups_picture(input.groups);
+  if (settings.given("plot")) {
+    for (const std::string& row : plot::terminal_rows(picture, screen_label)) {
+      console::print_line(c, row);
+    }
+  }
+  if (settings.given("svg") && settings.record != nullptr) {
+    picture.test = test_line(input.figures);
+    settings.record->svg = plot::svg_document(picture);
+  }
+}
+
+}  // namespace
+
+ReportBlock pictures_block() {
+  return {"pictures",
+          [](const RunSettings& settings) {
+            return settings.given("plot") || settings.given("svg");
+          },
+          write_pictures};
+}
+
+plot::Picture groups_picture(const Groups& groups) {
+  plot::Picture picture;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    std::vector<double> values;
+    groups.for_each_value(g, [&](console::Real y) { values.push_back(y.to_double()); });
+    picture.treatments.push_back(plot::treatment_of(groups.label(g), std::move(values)));
+  }
+  if (groups.control_first() && !picture.treatments.empty()) {
+    picture.treatments.front().control = true;
+  }
+  return picture;
+}
+
+std::string test_line(const exact::ReportFigures& figures) {
+  const std::optional<double> f = exact_of(figures, "f");
+  const std::optional<double> df_treatments = exact_of(figures, "df_treatments");
+  const std::optional<double> df_error = exact_of(figures, "df_error");
+  if (!f || !df_treatments || !df_error || *df_treatments <= 0 || *df_error <= 0) return "";
+  std::string line = "F(" + formatted("%.0f", *df_treatments) + ", " +
+                     formatted("%.0f", *df_error) + ") = " + formatted("%.4g", *f);
+  try {
+    const double p = probability::f_upper_tail(*f, *df_treatments, *df_error);
+    if (std::isnan(p)) return line;
+    line += p < 1e-15 ? std::string(", p < 1e-15") : ", p = " + formatted("%.3g", p);
+  } catch (const std::exception&) {
+    // No probability: the line gives the F alone.
+  }
+  return line;
+}
+
+std::string screen_label(std::string_view label) {
+  // The safe text is well-formed UTF-8.
+  const std::string safe = console::shown_text(label);
+  std::string codes;
+  std::size_t i = 0;
+  while (i < safe.size()) {
+    const auto lead = static_cast<unsigned char>(safe[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < safe.size(); ++k) {
+      ch = (ch << 6) | (static_cast<unsigned char>(safe[i + k]) & 0x3F);
+    }
+    const std::optional<std::uint8_t> code = console::cp437_from_unicode(ch);
+    codes += code ? static_cast<char>(*code) : '?';
+    i += length;
+  }
+  return codes;
+}
+
+}  // namespace common
