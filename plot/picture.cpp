@@ -60,6 +60,7 @@ Treatment treatment_of(std::string label, std::vector<double> values) {
   std::sort(values.begin(), values.end());
   Treatment treatment;
   treatment.label = std::move(label);
+  if (values.empty()) return treatment;
   treatment.box = box_of(values);
   treatment.points = drawn_points(values, kMostPoints);
   return treatment;

@@ -74,7 +74,8 @@ std::vector<double> drawn_points(std::span<const double> sorted, std::size_t mos
 inline constexpr std::size_t kMostPoints = 2000;
 
 // A treatment's record from its values in any order (sorted here): its box,
-// and its points thinned to kMostPoints.
+// and its points thinned to kMostPoints.  With no values its box has a
+// count of 0, and the drawings show its label alone.
 Treatment treatment_of(std::string label, std::vector<double> values);
 
 }  // namespace plot

@@ -140,6 +140,7 @@ void draw_axis(Svg& svg, const Scale& scale, double top, double bottom, const st
 
 void draw_treatment(Svg& svg, const Scale& scale, const Treatment& t, double top) {
   const Box& b = t.box;
+  if (b.count == 0) return;
   const double centre = top + 14;
   // Whiskers with their caps, then the box over them and the median.
   svg.line(scale.x(b.lower_whisker), centre, scale.x(b.lower_hinge), centre, kWhiskerStyle);
@@ -223,6 +224,7 @@ std::string svg_document(const Picture& picture) {
   bool thinned = false;
   for (const Treatment& t : picture.treatments) {
     widest = std::max(widest, shown_label(t).size());
+    if (t.box.count == 0) continue;
     double low = std::min(t.box.smallest, t.box.mean);
     double high = std::max(t.box.largest, t.box.mean);
     if (t.mean_interval) {

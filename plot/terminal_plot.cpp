@@ -96,6 +96,7 @@ class Row {
 std::string box_row(const Frame& frame, const Treatment& t, const std::string& label) {
   Row row(frame, label, t.control);
   const Box& b = t.box;
+  if (b.count == 0) return row.text();
   // Outliers first: a whisker's end in the same cell is drawn over them.
   for (const double v : b.outliers) row.at(row.column(v)) = glyph::outlier;
   const int low = row.column(b.lower_whisker);
@@ -131,6 +132,7 @@ void draw_interval(Row& row, const Interval& interval, const int* zero) {
 
 std::string mean_row(const Frame& frame, const Treatment& t) {
   Row row(frame, "", false);
+  if (t.box.count == 0) return row.text();
   if (t.mean_interval) draw_interval(row, *t.mean_interval, nullptr);
   row.at(row.column(t.box.mean)) = glyph::mean;
   return row.text();
@@ -177,13 +179,21 @@ void treatment_rows(const Picture& picture, const LabelShown& shown,
                     std::vector<std::string>& rows) {
   std::vector<std::string> labels;
   int wide = 0;
-  double smallest = picture.treatments.front().box.smallest;
-  double largest = picture.treatments.front().box.largest;
+  double smallest = 0;
+  double largest = 0;
+  bool first = true;
   bool intervals = false;
   bool control = false;
   for (const Treatment& t : picture.treatments) {
     labels.push_back(cut_label(shown(t.label)));
     wide = std::max(wide, static_cast<int>(labels.back().size()));
+    control = control || t.control;
+    if (t.box.count == 0) continue;
+    if (first) {
+      smallest = t.box.smallest;
+      largest = t.box.largest;
+      first = false;
+    }
     smallest = std::min({smallest, t.box.smallest, t.box.mean});
     largest = std::max({largest, t.box.largest, t.box.mean});
     if (t.mean_interval) {
@@ -191,7 +201,6 @@ void treatment_rows(const Picture& picture, const LabelShown& shown,
       smallest = std::min(smallest, t.mean_interval->low);
       largest = std::max(largest, t.mean_interval->high);
     }
-    control = control || t.control;
   }
   const Frame frame = frame_for(wide, smallest, largest);
   for (std::size_t i = 0; i < picture.treatments.size(); ++i) {
@@ -256,7 +265,9 @@ std::string ascii_label(std::string_view label) {
 
 std::vector<std::string> terminal_rows(const Picture& picture, const LabelShown& shown) {
   std::vector<std::string> rows;
-  if (picture.treatments.empty()) return rows;
+  const bool any = std::any_of(picture.treatments.begin(), picture.treatments.end(),
+                               [](const Treatment& t) { return t.box.count > 0; });
+  if (!any) return rows;
   rows.emplace_back();
   treatment_rows(picture, shown, rows);
   if (!picture.differences.empty()) difference_rows(picture, shown, rows);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/svg_plot.h"
 #include "plot/terminal_plot.h"
 
 namespace {
@@ -61,6 +62,17 @@ TEST(TerminalPlotTest, OneValueIsOneMedianMarkWithItsMeanBelow) {
   const double low = static_cast<double>(many.find(kWhiskerLow));
   const double high = static_cast<double>(many.find(kWhiskerHigh));
   EXPECT_NEAR(static_cast<double>(one.find(kMedian)), low + (high - low) / 3, 1.0);
+}
+
+TEST(TerminalPlotTest, NoValuesLeaveTheLabelAloneAndTheAxisToTheOthers) {
+  const auto rows = plot::terminal_rows(picture_of({{"none", {}}, {"some", {1, 2, 3}}}));
+  expect_fits(rows);
+  EXPECT_EQ(box_row(rows, 0), " none");
+  EXPECT_EQ(mean_row(rows, 0), "");
+  EXPECT_EQ(count_of(box_row(rows, 1), kMedian), 1u);
+  EXPECT_TRUE(plot::terminal_rows(picture_of({{"none", {}}})).empty());
+  EXPECT_EQ(plot::svg_document(picture_of({{"none", {}}, {"some", {1, 2, 3}}})).find("NaN"),
+            std::string::npos);
 }
 
 TEST(TerminalPlotTest, AllValuesEqualDrawOneMarkInTheMiddleOfAWidenedAxis) {
