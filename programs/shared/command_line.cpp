@@ -28,6 +28,7 @@ enum OptionCode : int {
   kOptionWriteSums,
   kOptionSums,
   kOptionSummary,
+  kOptionJobs,
   kOptionFurther = 512,
 };
 
@@ -56,6 +57,7 @@ OptionTable options_of(const ProgramInfo& program) {
   table.options.push_back({"write-sums", no_argument, nullptr, kOptionWriteSums});
   table.options.push_back({"sums", no_argument, nullptr, kOptionSums});
   table.options.push_back({"summary", no_argument, nullptr, kOptionSummary});
+  table.options.push_back({"jobs", required_argument, nullptr, kOptionJobs});
   table.further = further_options(program);
   for (std::size_t i = 0; i < table.further.size(); ++i) {
     const ProgramOption& o = *table.further[i];
@@ -178,6 +180,15 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
         if (needs_file.empty()) needs_file = code == kOptionSums ? "--sums" : "--summary";
         break;
       }
+      case kOptionJobs: {
+        std::size_t jobs = 0;
+        if (!parse_line_number(optarg, jobs) || jobs > 1024) {
+          return usage_error("invalid number of jobs '" + shown(optarg) + "' (1 to 1024)");
+        }
+        line.jobs = static_cast<unsigned>(jobs);
+        if (needs_file.empty()) needs_file = "--jobs";
+        break;
+      }
       case ':': {
         const char* name = long_name(table, optopt);
         return usage_error(std::string("option '--") + (name ? name : "?") +
@@ -298,6 +309,8 @@ std::string usage_text(const ProgramInfo& program) {
       "                     rows of the same label are added exactly\n"
       "  --summary          the FILEs hold summaries: label,n,mean,sd (or variance)\n"
       "                     under that header, taken exactly as written\n"
+      "  --jobs=N           read a large data file with N threads (default: one\n"
+      "                     per core); the report is the same for any N\n"
       "  --help             show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"

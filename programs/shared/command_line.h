@@ -31,6 +31,7 @@ struct CommandLine {
   enum class Input { data, sums, summary };
   Input input = Input::data;
   bool write_sums = false;             // the design's exact sums in place of the report
+  unsigned jobs = 0;                   // threads that read a large data file; 0: one per core
   ReadOptions read;                    // batch: its layout and where its data start
   common::GivenOptions options;        // the program's own options and the further shared ones
   bool json = false;                   // write the JSON report

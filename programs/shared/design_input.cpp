@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/terminal/terminal.h"
+#include "programs/shared/piece_read.h"
 #include "programs/shared/sums_file.h"
 
 namespace shared {
@@ -15,7 +16,8 @@ std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
     std::string fault;
     switch (line.input) {
       case CommandLine::Input::data:
-        fault = read_design_file(path, line.read, design);
+        fault = read_design_file_in_pieces(path, line.read,
+                                           line.jobs == 0 ? machine_cores() : line.jobs, design);
         break;
       case CommandLine::Input::sums:
         fault = read_sums_file(path, SumsKind::sums, design);

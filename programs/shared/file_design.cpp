@@ -59,6 +59,14 @@ void FileDesign::add_sums(const std::string& label, const exact::TreatmentSums& 
   sums_[index_of(label)].merge(sums);
 }
 
+bool FileDesign::append_values(std::size_t to, const FileDesign& other, std::size_t from) {
+  const std::size_t count = other.spool_.size(from);
+  if (count > kMaxCount - spool_.size(to)) return false;
+  spool_.append_series(to, other.spool_, from);
+  sums_[to].merge(other.sums_[from]);
+  return true;
+}
+
 void FileDesign::treatment(const std::string& label) {
   if (labels_.size() == kMaxCount) {
     throw FileError{Place{}, "more than " + std::to_string(kMaxCount) + " treatments"};

@@ -39,6 +39,10 @@ class FileDesign final : public DesignSink, public stats::Design {
   // Adds `sums` to the treatment of `label`: a design of sums holds no
   // values, only what the exact computation needs.
   void add_sums(const std::string& label, const exact::TreatmentSums& sums);
+  // Appends the values of treatment `from` of `other`, in their order, and
+  // their sums to treatment `to`.  False, with nothing added, when the count
+  // would pass kMaxCount.
+  bool append_values(std::size_t to, const FileDesign& other, std::size_t from);
   // The design came from sums or summaries: the classic computation, which
   // needs the values in order, cannot run.
   bool from_sums() const { return from_sums_; }

@@ -115,6 +115,36 @@ void ValueSpool::set_next(std::int64_t block, std::int64_t next) {
   }
 }
 
+void ValueSpool::append_series(std::size_t index, const ValueSpool& other, std::size_t from) {
+  const Series& source = other.series_.at(from);
+  Series& series = series_.at(index);
+  cursor_.count = 0;  // the values held may move
+  const auto take = [&](const std::uint32_t* values, std::size_t count) {
+    while (count > 0) {
+      const std::size_t room = kBlockValues - series.filling.size();
+      const std::size_t part = room < count ? room : count;
+      series.filling.insert(series.filling.end(), values, values + part);
+      series.count += part;
+      values += part;
+      count -= part;
+      if (series.filling.size() == kBlockValues) write_block(series);
+    }
+  };
+  series.filling.reserve(kBlockValues);
+  std::vector<std::uint32_t> block(kBlockValues);
+  std::int64_t offset = source.first_block;
+  for (std::size_t stored = (source.count - source.filling.size()) / kBlockValues; stored > 0;
+       --stored) {
+    std::int64_t next = kNoBlock;
+    read_at(other.fd_, &next, kHeaderBytes, offset);
+    read_at(other.fd_, block.data(), kBlockValues * sizeof(std::uint32_t),
+            offset + static_cast<std::int64_t>(kHeaderBytes));
+    take(block.data(), kBlockValues);
+    offset = next;
+  }
+  take(source.filling.data(), source.filling.size());
+}
+
 void ValueSpool::write_block(Series& series) {
   std::int64_t block = 0;
   if (fd_ < 0 && memory_.size() < memory_blocks_) {

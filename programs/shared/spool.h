@@ -45,6 +45,9 @@ class ValueSpool {
   std::size_t series_count() const { return series_.size(); }
   // Throws SpoolError when a block cannot be written.
   void append(std::size_t series, console::Real value);
+  // Appends every value of series `from` of `other`, in order: a block at a
+  // time, not value by value.
+  void append_series(std::size_t series, const ValueSpool& other, std::size_t from);
   std::size_t size(std::size_t series) const { return series_[series].count; }
 
   // Value `index` (from 0) of a series.  Reading a series from its start to

@@ -1,0 +1,294 @@
+#include "programs/shared/piece_read.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace shared {
+namespace {
+
+// Below this many bytes a piece is not worth a thread of its own.
+constexpr std::size_t kSmallestPiece = std::size_t{1} << 20;
+// The lines every piece starts with: the file's first two record lines,
+// looked for within this many bytes.
+constexpr std::size_t kLeadRecords = 2;
+
+// The file, mapped read-only, for as long as the pieces are read.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+    void* at = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at == MAP_FAILED) return;
+    size_ = static_cast<std::size_t>(st.st_size);
+    data_ = static_cast<const char*>(at);
+    madvise(at, size_, MADV_SEQUENTIAL);
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
+    if (fd_ >= 0) close(fd_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  std::string_view bytes() const { return {data_, data_ == nullptr ? 0 : size_}; }
+
+ private:
+  int fd_ = -1;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A line the record reader skips: empty, blanks only, or a comment.
+bool is_skipped_line(std::string_view line) {
+  for (const char c : line) {
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    return c == '#';
+  }
+  return true;
+}
+
+// The end (just after its line end) of the file's first lines up to and
+// including its kLeadRecords-th record line, and how many lines that is;
+// none when the file has fewer record lines.
+struct Lead {
+  std::size_t bytes = 0;
+  std::size_t lines = 0;
+};
+
+std::optional<Lead> lead_of(std::string_view file) {
+  Lead lead;
+  std::size_t records = 0;
+  std::size_t at = 0;
+  while (at < file.size() && records < kLeadRecords) {
+    const std::size_t end = file.find('\n', at);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = file.substr(at, end - at);
+    if (at == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (!is_skipped_line(line)) ++records;
+    at = end + 1;
+    ++lead.lines;
+  }
+  if (records < kLeadRecords) return std::nullopt;
+  lead.bytes = at;
+  return lead;
+}
+
+// The piece boundaries: the line ends nearest after equal shares of the
+// file, outside quoted fields (an even number of quotes before them), none
+// within the lead.
+std::vector<std::size_t> boundaries(std::string_view file, std::size_t lead, unsigned pieces) {
+  // The quotes of each share, counted at once.
+  std::vector<std::size_t> share_start(pieces + 1);
+  for (unsigned p = 0; p <= pieces; ++p) share_start[p] = file.size() / pieces * p;
+  share_start[pieces] = file.size();
+  std::vector<std::size_t> quotes(pieces);
+  {
+    std::vector<std::thread> counting;
+    for (unsigned p = 0; p < pieces; ++p) {
+      counting.emplace_back([&, p] {
+        quotes[p] = static_cast<std::size_t>(std::count(
+            file.data() + share_start[p], file.data() + share_start[p + 1], '"'));
+      });
+    }
+    for (std::thread& t : counting) t.join();
+  }
+  std::vector<std::size_t> cuts{0};
+  std::size_t quotes_before = 0;  // quotes before share_start[p]
+  for (unsigned p = 1; p < pieces; ++p) {
+    quotes_before += quotes[p - 1];
+    std::size_t at = std::max(share_start[p], std::max(lead, cuts.back()));
+    bool quoted = quotes_before % 2 != 0;
+    for (std::size_t i = share_start[p]; i < at; ++i) quoted ^= file[i] == '"';
+    for (; at < file.size(); ++at) {
+      if (file[at] == '"') quoted = !quoted;
+      if (file[at] == '\n' && !quoted) break;
+    }
+    if (at + 1 >= file.size()) break;
+    if (at + 1 > cuts.back()) cuts.push_back(at + 1);
+  }
+  cuts.push_back(file.size());
+  return cuts;
+}
+
+// A piece as a stream: the lead, then the piece's own bytes.
+struct PieceStream {
+  std::string_view lead;
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+ssize_t read_piece(void* cookie, char* to, std::size_t room) {
+  PieceStream& s = *static_cast<PieceStream*>(cookie);
+  std::size_t n = 0;
+  while (n < room) {
+    std::string_view part;
+    std::size_t offset = 0;
+    if (s.at < s.lead.size()) {
+      part = s.lead;
+      offset = s.at;
+    } else {
+      part = s.bytes;
+      offset = s.at - s.lead.size();
+    }
+    if (offset >= part.size()) break;
+    const std::size_t take = std::min(room - n, part.size() - offset);
+    std::memcpy(to + n, part.data() + offset, take);
+    n += take;
+    s.at += take;
+    if (s.at >= s.lead.size() + s.bytes.size()) break;
+  }
+  return static_cast<ssize_t>(n);
+}
+
+// The piece cannot be read apart from the rest: the file is read on one
+// core.
+struct WholeFileOnly {};
+
+// A piece's design: the observations of the lead dropped, except in the
+// first piece, whose lines they are.  A file whose first observation comes
+// after more than one treatment is wide, and its missing values below the
+// foot of a column are found only over the whole file.
+class PieceSink final : public DesignSink {
+ public:
+  PieceSink(FileDesign& design, std::size_t lead_lines) : design_(design), lead_lines_(lead_lines) {}
+  void treatment(const std::string& label) override { design_.treatment(label); }
+  void observation(std::size_t treatment, const Observation& value) override {
+    if (!observed_) {
+      if (design_.treatments() > 1) throw WholeFileOnly{};
+      observed_ = true;
+    }
+    if (value.place.line <= lead_lines_) return;
+    design_.observation(treatment, value);
+  }
+
+ private:
+  FileDesign& design_;
+  std::size_t lead_lines_;
+  bool observed_ = false;
+};
+
+struct Piece {
+  FileDesign design;
+  bool whole_file_only = false;  // a fault, or a file not to be cut
+  std::exception_ptr failure;    // anything else: rethrown
+};
+
+void read_piece_design(const ReadOptions& options, std::string_view lead, std::size_t lead_lines,
+                       std::string_view bytes, Piece& piece) {
+  PieceStream stream{lead, bytes};
+  const cookie_io_functions_t io{read_piece, nullptr, nullptr, nullptr};
+  std::FILE* in = fopencookie(&stream, "r", io);
+  if (in == nullptr) {
+    piece.whole_file_only = true;
+    return;
+  }
+  try {
+    PieceSink sink(piece.design, lead_lines);
+    read_design(in, options, sink);
+  } catch (const FileError&) {
+    piece.whole_file_only = true;
+  } catch (const WholeFileOnly&) {
+    piece.whole_file_only = true;
+  } catch (...) {
+    piece.failure = std::current_exception();
+  }
+  std::fclose(in);
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::vector<std::size_t> piece_cuts(std::string_view file, unsigned jobs) {
+  const unsigned pieces =
+      static_cast<unsigned>(std::min<std::size_t>(jobs, file.size() / kSmallestPiece));
+  const std::optional<Lead> lead = lead_of(file);
+  if (pieces <= 1 || !lead || starts_with(file, "NIST/ITL StRD")) return {};
+  std::vector<std::size_t> cuts = boundaries(file, lead->bytes, pieces);
+  if (cuts.size() <= 2) return {};
+  return cuts;
+}
+
+unsigned machine_cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
+
+std::string read_design_file_in_pieces(const std::string& path, const ReadOptions& options,
+                                       unsigned jobs, FileDesign& design) {
+  if (jobs <= 1 || path == "-" || options.data_start != 0) {
+    return read_design_file(path, options, design);
+  }
+  const MappedFile mapped(path);
+  const std::string_view file = mapped.bytes();
+  const std::vector<std::size_t> cuts = piece_cuts(file, jobs);
+  if (cuts.empty()) return read_design_file(path, options, design);
+  const std::size_t count = cuts.size() - 1;
+  const Lead lead = *lead_of(file);
+
+  std::vector<std::unique_ptr<Piece>> read(count);
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t p = 0; p < count; ++p) {
+      read[p] = std::make_unique<Piece>();
+      const std::string_view bytes = file.substr(cuts[p], cuts[p + 1] - cuts[p]);
+      // The first piece is the file's start: its lead is its own.
+      const std::string_view piece_lead = p == 0 ? std::string_view() : file.substr(0, lead.bytes);
+      const std::size_t lead_lines = p == 0 ? 0 : lead.lines;
+      threads.emplace_back(
+          [&, p, bytes, piece_lead, lead_lines] {
+            read_piece_design(options, piece_lead, lead_lines, bytes, *read[p]);
+          });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  for (const std::unique_ptr<Piece>& piece : read) {
+    if (piece->failure) std::rethrow_exception(piece->failure);
+  }
+  const auto whole = [&] { return read_design_file(path, options, design); };
+  if (std::any_of(read.begin(), read.end(), [](const auto& p) { return p->whole_file_only; })) {
+    return whole();
+  }
+  // A treatment of more values than a count holds: the read on one core
+  // names the value where it passes the limit.
+  std::unordered_map<std::string, std::size_t> counts;
+  for (std::size_t t = 0; t < design.treatments(); ++t) counts[design.labels()[t]] = design.count(t);
+  for (const std::unique_ptr<Piece>& piece : read) {
+    const FileDesign& part = piece->design;
+    for (std::size_t t = 0; t < part.treatments(); ++t) {
+      std::size_t& total = counts[part.labels()[t]];
+      total += part.count(t);
+      if (total > kMaxCount) return whole();
+    }
+  }
+  // The pieces joined in file order, matched by label: each treatment's
+  // values after those of the pieces (and the files) before.
+  for (const std::unique_ptr<Piece>& piece : read) {
+    const FileDesign& part = piece->design;
+    for (std::size_t t = 0; t < part.treatments(); ++t) {
+      if (part.count(t) == 0) continue;
+      design.append_values(design.index_of(part.labels()[t]), part, t);
+    }
+  }
+  return "";
+}
+
+}  // namespace shared
