@@ -24,6 +24,10 @@ inline constexpr std::size_t kMaxCount = std::size_t{1} << 24;
 
 class FileDesign final : public DesignSink, public stats::Design {
  public:
+  FileDesign() = default;
+  // A design whose values keep at most `spool_memory` bytes in memory.
+  explicit FileDesign(std::size_t spool_memory) : spool_(spool_memory) {}
+
   // DesignSink: what the reader finds.
   void treatment(const std::string& label) override;
   void observation(std::size_t treatment, const Observation& value) override;

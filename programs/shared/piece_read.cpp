@@ -184,6 +184,7 @@ class PieceSink final : public DesignSink {
 };
 
 struct Piece {
+  explicit Piece(std::size_t spool_memory) : design(spool_memory) {}
   FileDesign design;
   bool whole_file_only = false;  // a fault, or a file not to be cut
   std::exception_ptr failure;    // anything else: rethrown
@@ -248,7 +249,8 @@ std::string read_design_file_in_pieces(const std::string& path, const ReadOption
   {
     std::vector<std::thread> threads;
     for (std::size_t p = 0; p < count; ++p) {
-      read[p] = std::make_unique<Piece>();
+      // The pieces share the memory one design may keep of its values.
+      read[p] = std::make_unique<Piece>(ValueSpool::memory_bound() / count);
       const std::string_view bytes = file.substr(cuts[p], cuts[p + 1] - cuts[p]);
       // The first piece is the file's start: its lead is its own.
       const std::string_view piece_lead = p == 0 ? std::string_view() : file.substr(0, lead.bytes);

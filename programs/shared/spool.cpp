@@ -131,17 +131,14 @@ void ValueSpool::append_series(std::size_t index, const ValueSpool& other, std::
     }
   };
   series.filling.reserve(kBlockValues);
-  std::vector<std::uint32_t> block(kBlockValues);
-  std::int64_t offset = source.first_block;
+  std::int64_t block = source.first_block;
   for (std::size_t stored = (source.count - source.filling.size()) / kBlockValues; stored > 0;
        --stored) {
-    std::int64_t next = kNoBlock;
-    read_at(other.fd_, &next, kHeaderBytes, offset);
-    read_at(other.fd_, block.data(), kBlockValues * sizeof(std::uint32_t),
-            offset + static_cast<std::int64_t>(kHeaderBytes));
-    take(block.data(), kBlockValues);
-    offset = next;
+    other.load(block);
+    take(other.cursor_.at, kBlockValues);
+    block = other.cursor_.next;
   }
+  other.cursor_ = Cursor{};  // at() starts afresh: the cursor stands elsewhere
   take(source.filling.data(), source.filling.size());
 }
 
