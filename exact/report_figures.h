@@ -1,10 +1,8 @@
 // Every figure of a report with its classic single-precision value and its
-// exact value, for the accuracy notice, the JSON report and the p-values.
+// exact value, for the accuracy notice, the JSON report and the p-values,
+// gathered by the report's figure table (figure_table.h):
 //
-//   figures        the named figures in print order: ss_treatments,
-//                  df_treatments, ms_treatments, f, ss_error, df_error,
-//                  ms_error, ss_total, df_total, and for oneway and contrasts
-//                  g, b, estimate
+//   figures        the named figures in print order
 //   contrast_rows  contrasts: one {ss, f} per contrast row
 //   comparisons    control: one {label, d} per treatment
 //
@@ -21,10 +19,13 @@
 #include <vector>
 
 #include "console/numeric/real.h"
+#include "exact/figure_key.h"
 
 namespace exact {
 
 struct Figure {
+  FigureKey key;
+  FigureList list = FigureList::named;
   std::string name;   // the JSON name: "ss_treatments", ..., "ss", "f", "d"
   std::string label;  // its label in the notice, in code page 437: "Error MS", "SSw 1 f", "g"
   std::string row;    // the report's row of a table figure ("Error", "SSw 1"), or empty
@@ -61,6 +62,8 @@ struct ReportFigures {
   std::vector<Comparison> comparisons;
   // Some figure is not accurate: the notice is printed.
   bool notice = false;
+  // Every figure in the order the report prints it (its figure table's).
+  std::vector<FigureKey> order;
 };
 
 // The figures in the order the report prints them.

@@ -16,33 +16,10 @@
 #include <vector>
 
 #include "console/numeric/real.h"
+#include "exact/figure_key.h"
 #include "exact/value.h"
 
 namespace exact {
-
-enum class FigureId : unsigned char {
-  ss_treatments,
-  df_treatments,
-  ms_treatments,
-  f,
-  contrast_ss,  // index: the contrast j
-  contrast_f,
-  ss_error,
-  df_error,
-  ms_error,
-  ss_total,
-  df_total,
-  g,
-  b,
-  estimate,
-  d,  // index: the treatment i
-};
-
-struct FigureKey {
-  FigureId id;
-  int index = 0;
-  friend bool operator==(const FigureKey&, const FigureKey&) = default;
-};
 
 struct KeyedValue {
   FigureKey key;

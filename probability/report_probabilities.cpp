@@ -9,15 +9,10 @@
 #include "probability/cochran_bound.h"
 #include "probability/dunnett.h"
 #include "probability/upper_tail.h"
+#include "exact/figure_table.h"
 
 namespace probability {
 namespace {
-
-const exact::Figure* named(const exact::ReportFigures& figures, const std::string& name) {
-  const auto found = std::find_if(figures.figures.begin(), figures.figures.end(),
-                                  [&](const exact::Figure& f) { return f.name == name; });
-  return found == figures.figures.end() ? nullptr : &*found;
-}
 
 // The exact value of a figure that has one.
 std::optional<double> exact_of(const exact::Figure* figure) {
@@ -47,10 +42,9 @@ std::string value_text(const exact::Figure& figure) {
   return " " + figure.exact_text;  // beyond the largest Real
 }
 
-TestProbability test_of(Statistic statistic, int index, const exact::Figure& figure) {
+TestProbability test_of(const exact::Figure& figure) {
   TestProbability test;
-  test.statistic = statistic;
-  test.index = index;
+  test.figure = figure.key;
   test.label = figure.label;
   test.value_text = value_text(figure);
   return test;
@@ -85,63 +79,60 @@ std::optional<double> equal_count(const exact::OnewayDesign& design) {
 
 std::vector<TestProbability> report_probabilities(const exact::ReportFigures& figures,
                                                   std::optional<double> equal_count) {
+  using exact::FigureId;
   std::vector<TestProbability> tests;
-  const std::optional<double> df_treatments = degrees_of(named(figures, "df_treatments"));
-  const std::optional<double> df_error = degrees_of(named(figures, "df_error"));
-
-  const exact::Figure* f = named(figures, "f");
-  if (const std::optional<double> value = exact_of(f); value && df_treatments && df_error) {
-    TestProbability test = test_of(Statistic::f, 0, *f);
-    test.event = "P(F(" + plain_text(*df_treatments) + ", " + plain_text(*df_error) + ") > f)";
-    compute(test, [&] { return f_upper_tail(*value, *df_treatments, *df_error); });
-    tests.push_back(test);
-  }
-
-  for (std::size_t j = 0; j < figures.contrast_rows.size(); ++j) {
-    const exact::Figure& contrast_f = figures.contrast_rows[j].f;
-    const std::optional<double> value = exact_of(&contrast_f);
-    if (!value || !df_error) continue;
-    TestProbability test = test_of(Statistic::contrast_f, static_cast<int>(j), contrast_f);
-    test.event = "P(F(1, " + plain_text(*df_error) + ") > f)";
-    compute(test, [&] { return f_upper_tail(*value, 1, *df_error); });
-    tests.push_back(test);
-  }
-
-  const exact::Figure* g = named(figures, "g");
-  if (const std::optional<double> value = exact_of(g); value && df_treatments) {
-    TestProbability test = test_of(Statistic::g, 0, *g);
-    test.event = "P(G > g)";
-    test.bound = true;
-    const double k = *df_treatments + 1;
-    if (equal_count && *equal_count > 1) {
-      test.note = "(a bound)";
-      compute(test, [&] { return cochran_bound(*value, k, *equal_count); });
-    } else {
-      test.note = "no bound: the sample sizes differ";
-    }
-    tests.push_back(test);
-  }
-
-  const exact::Figure* b = named(figures, "b");
-  if (const std::optional<double> value = exact_of(b); value && df_treatments) {
-    TestProbability test = test_of(Statistic::b, 0, *b);
-    test.event = "P(chi-square(" + plain_text(*df_treatments) + ") > b)";
-    compute(test, [&] { return chi_square_upper_tail(*value, *df_treatments); });
-    tests.push_back(test);
-  }
-
+  const std::optional<double> df_treatments =
+      degrees_of(exact::find(figures, {FigureId::df_treatments}));
+  const std::optional<double> df_error = degrees_of(exact::find(figures, {FigureId::df_error}));
   const double treatments = static_cast<double>(figures.comparisons.size());
-  for (std::size_t i = 0; i < figures.comparisons.size(); ++i) {
-    const exact::Figure& d = figures.comparisons[i].d;
-    const std::optional<double> value = exact_of(&d);
-    if (!value || !df_error) continue;
-    TestProbability test = test_of(Statistic::d, static_cast<int>(i), d);
-    const std::string bar(1, static_cast<char>(console::glyphs::bar));
-    test.event = "P(max" + bar + "T" + bar + " > d)";
-    test.note = "(" + plain_text(treatments) +
-                (treatments == 1 ? " treatment, " : " treatments, ") + plain_text(*df_error) +
-                " df)";
-    compute(test, [&] { return dunnett_two_sided(*value, treatments, *df_error); });
+
+  // The tests in the order of their statistics in the report.
+  for (const exact::Figure* figure : exact::in_print_order(figures)) {
+    const std::optional<double> value = exact_of(figure);
+    if (!value) continue;
+    TestProbability test = test_of(*figure);
+    switch (figure->key.id) {
+      case FigureId::f:
+        if (!df_treatments || !df_error) continue;
+        test.event = "P(F(" + plain_text(*df_treatments) + ", " + plain_text(*df_error) + ") > f)";
+        compute(test, [&] { return f_upper_tail(*value, *df_treatments, *df_error); });
+        break;
+      case FigureId::contrast_f:
+        if (!df_error) continue;
+        test.event = "P(F(1, " + plain_text(*df_error) + ") > f)";
+        compute(test, [&] { return f_upper_tail(*value, 1, *df_error); });
+        break;
+      case FigureId::g: {
+        if (!df_treatments) continue;
+        test.event = "P(G > g)";
+        test.bound = true;
+        const double k = *df_treatments + 1;
+        if (equal_count && *equal_count > 1) {
+          test.note = "(a bound)";
+          compute(test, [&] { return cochran_bound(*value, k, *equal_count); });
+        } else {
+          test.note = "no bound: the sample sizes differ";
+        }
+        break;
+      }
+      case FigureId::b:
+        if (!df_treatments) continue;
+        test.event = "P(chi-square(" + plain_text(*df_treatments) + ") > b)";
+        compute(test, [&] { return chi_square_upper_tail(*value, *df_treatments); });
+        break;
+      case FigureId::d: {
+        if (!df_error) continue;
+        const std::string bar(1, static_cast<char>(console::glyphs::bar));
+        test.event = "P(max" + bar + "T" + bar + " > d)";
+        test.note = "(" + plain_text(treatments) +
+                    (treatments == 1 ? " treatment, " : " treatments, ") + plain_text(*df_error) +
+                    " df)";
+        compute(test, [&] { return dunnett_two_sided(*value, treatments, *df_error); });
+        break;
+      }
+      default:
+        continue;  // not a test statistic
+    }
     tests.push_back(test);
   }
   return tests;

@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "exact/oneway_exact.h"
+#include "exact/figure_key.h"
 #include "exact/report_figures.h"
 
 namespace probability {
 
-enum class Statistic { f, contrast_f, g, b, d };
-
 struct TestProbability {
-  Statistic statistic = Statistic::f;
-  int index = 0;            // the contrast row or the comparison, from 0
+  exact::FigureKey figure{exact::FigureId::f};  // the statistic's figure
   std::string label;        // the report's name of the statistic: "Treatments f", "g", ...
   std::string value_text;   // the exact statistic in number_text form
   std::string event;        // "P(F(3, 20) > f)"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/model/cp437.h"
+#include "exact/figure_table.h"
 #include "probability/probability_block.h"
 #include "probability/probability_text.h"
 #include "probability/report_probabilities.h"
@@ -31,31 +32,13 @@ ordered_json p_value_json(const probability::TestProbability& test) {
   return j;
 }
 
-// Where a test's statistic stands among the figures of the JSON report.
-std::string statistic_path(const probability::TestProbability& test) {
-  using probability::Statistic;
-  const std::string index = std::to_string(test.index);
-  switch (test.statistic) {
-    case Statistic::f:
-      return "/figures/f";
-    case Statistic::contrast_f:
-      return "/figures/contrast_rows/" + index + "/f";
-    case Statistic::g:
-      return "/figures/g";
-    case Statistic::b:
-      return "/figures/b";
-    case Statistic::d:
-      return "/figures/comparisons/" + index + "/d";
-  }
-  return "/figures/f";
-}
-
 void write_probabilities(console::Console& c, const BlockInput& input,
                          std::vector<JsonMember>& json) {
   const std::vector<probability::TestProbability> tests =
       probability::report_probabilities(input.figures, input.equal_count);
   for (const probability::TestProbability& test : tests) {
-    json.emplace_back(statistic_path(test) + "/p_value", p_value_json(test));
+    json.emplace_back(exact::json_path(input.figures, test.figure) + "/p_value",
+                      p_value_json(test));
   }
   probability::print_probabilities(c, tests);
 }

@@ -16,7 +16,7 @@
 #include "console/numeric/counted_range.h"
 #include "console/numeric/real.h"
 #include "console/numeric/table_slot.h"
-#include "exact/accuracy.h"
+#include "exact/figure_table.h"
 #include "exact/oneway_exact.h"
 #include "probability/report_probabilities.h"
 #include "programs/common/count_entry.h"

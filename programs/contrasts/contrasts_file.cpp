@@ -8,7 +8,7 @@
 #include "console/numeric/number_parse.h"
 #include "console/numeric/table_slot.h"
 #include "console/text/shown_text.h"
-#include "exact/accuracy.h"
+#include "exact/figure_table.h"
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
 #include "exact/value.h"

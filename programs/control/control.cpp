@@ -11,7 +11,7 @@
 #include "console/numeric/real.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
-#include "exact/accuracy.h"
+#include "exact/figure_table.h"
 #include "exact/control_exact.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"

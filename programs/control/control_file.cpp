@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/text/shown_text.h"
-#include "exact/accuracy.h"
+#include "exact/figure_table.h"
 #include "exact/control_exact.h"
 #include "programs/common/group_list.h"
 #include "programs/shared/batch_run.h"

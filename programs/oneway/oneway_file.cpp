@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "exact/accuracy.h"
+#include "exact/figure_table.h"
 #include "exact/oneway_exact.h"
 #include "probability/report_probabilities.h"
 #include "programs/common/group_list.h"

@@ -1,5 +1,6 @@
 // The notice's rule for one figure, and the notice a report's figures give.
 #include "exact/accuracy.h"
+#include "exact/figure_table.h"
 
 #include <gtest/gtest.h>
 

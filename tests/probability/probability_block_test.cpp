@@ -4,15 +4,15 @@
 
 namespace {
 
-using probability::Statistic;
+using exact::FigureId;
 using probability::TestProbability;
 
 TEST(ProbabilityBlock, LinesLineUpAndSayHowTheProbabilityRelates) {
   const std::vector<TestProbability> tests = {
-      {Statistic::f, 0, "Treatments f", " 3.125E+12", "P(F(3, 96) > f)", 0.0, false, ""},
-      {Statistic::contrast_f, 1, "SSw 2 f", " 4.5", "P(F(1, 96) > f)", 0.036, false, ""},
-      {Statistic::g, 0, "g", " .99", "P(G > g)", 2e-16, true, "(a bound)"},
-      {Statistic::g, 0, "g", " .4", "P(G > g)", std::nullopt, true, "no bound: why"},
+      {{FigureId::f}, "Treatments f", " 3.125E+12", "P(F(3, 96) > f)", 0.0, false, ""},
+      {{FigureId::contrast_f, 2}, "SSw 2 f", " 4.5", "P(F(1, 96) > f)", 0.036, false, ""},
+      {{FigureId::g}, "g", " .99", "P(G > g)", 2e-16, true, "(a bound)"},
+      {{FigureId::g}, "g", " .4", "P(G > g)", std::nullopt, true, "no bound: why"},
   };
   const std::vector<std::string> expected = {
       "Probabilities (upper tail)",
