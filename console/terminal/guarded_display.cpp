@@ -60,6 +60,13 @@ void GuardedDisplay::redraw() {
   send();
 }
 
+void GuardedDisplay::note_keys_held(bool held) {
+  if (view_ == nullptr) return;
+  view_->set_keys_held(held);
+  prepare();
+  send();
+}
+
 void GuardedDisplay::give_back() {
   if (view_ == nullptr) return;
   view_->restore();

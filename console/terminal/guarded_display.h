@@ -50,6 +50,8 @@ class GuardedDisplay final : public Display {
   void start(int rows, int columns);
   void resize(int rows, int columns);
   void redraw();
+  // Whether keys are held while the terminal is too small.
+  void note_keys_held(bool held);
   // The terminal given back for a while (a suspend): region, wrap, cursor.
   void give_back();
   // The terminal given back at the end, the cursor at the start of a fresh

@@ -45,7 +45,9 @@ void KeyReader::wait() {
     timeout = static_cast<int>(std::max(0LL, pause_end_ - clock_()));
   }
   pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {fd_, POLLIN, 0}};
-  const nfds_t count = held_ || decoder_.ended() ? 1 : 2;
+  // Held: the input is watched only until the first key comes.
+  const bool watch = !decoder_.ended() && (!held_ || !input_while_held_);
+  const nfds_t count = watch ? 2 : 1;
   const int ready = poll(fds, count, timeout);
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
@@ -58,7 +60,13 @@ void KeyReader::wait() {
     return;
   }
   if (fds[0].revents != 0) drain_wake_pipe(wake_fd_);
-  if (count == 2 && fds[1].revents != 0) read_input();
+  if (count == 2 && fds[1].revents != 0) {
+    if (held_) {
+      input_while_held_ = true;
+    } else {
+      read_input();
+    }
+  }
 }
 
 void KeyReader::read_input() {

@@ -35,8 +35,14 @@ class KeyReader {
 
   // Held: the keys stay in the input, unread, and wait() waits for the
   // wake pipe alone.  Released, they come in the order they were typed.
-  void hold(bool held) { held_ = held; }
+  void hold(bool held) {
+    held_ = held;
+    if (!held) input_while_held_ = false;
+  }
   bool held() const { return held_; }
+  // Held, and a key is waiting: wait() comes back once when the first one
+  // comes, so that the caller can tell.
+  bool keys_held() const { return held_ && (input_while_held_ || keys_waiting()); }
 
   // A key is there to be read at once.
   bool keys_waiting() const;
@@ -55,7 +61,8 @@ class KeyReader {
   KeyDecoder decoder_;
   Clock clock_;
   bool held_ = false;
-  long long pause_end_ = -1;  // when held bytes are decided; -1: no pause runs
+  bool input_while_held_ = false;  // input came while held (it stays unread)
+  long long pause_end_ = -1;       // when held bytes are decided; -1: no pause runs
   bool pause_passed_ = false;
 };
 

@@ -83,7 +83,6 @@ Session::Session()
     reader_.take_typed_ahead();
   }
   if (view_) {
-    if (files_.keys_from_terminal) view_->note_held_keys();
     const TerminalSize size = terminal_size(files_.draw_fd);
     display_.start(size.rows, size.columns);
     if (files_.keys_from_terminal) reader_.hold(too_small(size));
@@ -119,6 +118,7 @@ Key Session::next_key() {
       }
       return *key;
     }
+    if (reader_.held()) display_.note_keys_held(reader_.keys_held());
     about_to_wait();
     // The wait for the terminal may have taken the wake byte of a signal.
     if (signals_.pending() || text_out_.failed()) continue;
@@ -169,7 +169,10 @@ void Session::follow_size() {
   if (!view_) return;
   const TerminalSize size = terminal_size(files_.draw_fd);
   display_.resize(size.rows, size.columns);
-  if (files_.keys_from_terminal) reader_.hold(too_small(size));
+  if (files_.keys_from_terminal) {
+    reader_.hold(too_small(size));
+    if (!reader_.held()) display_.note_keys_held(false);
+  }
 }
 
 SessionEnd Session::end(int status) {

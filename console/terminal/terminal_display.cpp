@@ -7,7 +7,9 @@
 //                           CSI H for the home position)
 //   CSI n C        CUF      cursor n columns right (CSI C for one)
 //   CSI n D        CUB      cursor n columns left (CSI D for one)
-//   CSI 2 J        ED       erase the whole display
+//   CSI 2 J        ED       erase the whole display, at start only
+//   CSI J          ED       erase from the cursor to the end of the display,
+//                           never from the home position
 //   CSI K          EL       erase from the cursor to the end of its row
 //   CSI 1 ; 24 r   DECSTBM  scroll region rows 1..24
 //   CSI r          DECSTBM  no scroll region (the whole display), at restore
@@ -34,8 +36,11 @@
 //
 // A row leaves the top of the text area only by an LF on row 24, never by an
 // erase: a terminal keeps no history of what CSI 2 J wipes, or on some
-// terminals keeps all of it, so the display is erased only when what the
-// terminal shows is not known (at start, after a resize or a resume).
+// terminals keeps all of it, so the display is erased only at start.  When
+// what the terminal shows is not known (after a resize, a resume or the
+// notice), every row is written again where it stands and erased to its end,
+// and the rows under the grid are erased from the row below it: the history
+// gets no copy of the screen.
 //
 // No colour or attribute is ever set: the grid is in the terminal's own
 // colours.  A beep is sounded with the next refresh (the line editor shows
@@ -46,6 +51,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "console/model/cp437.h"
 
@@ -53,8 +59,7 @@ namespace console {
 namespace {
 
 constexpr std::string_view kNotice = "Please make the terminal at least 80 columns by 24 rows";
-constexpr std::string_view kHeldKeysNotice =
-    "Keys held: make the terminal at least 80 columns by 24 rows";
+constexpr std::string_view kHeldKeys = " (keys held)";
 constexpr std::uint8_t kBlank = 32;
 
 struct Glyph {
@@ -109,6 +114,9 @@ struct View {
   Screen cells;             // row and column unused
   int row = 0, column = 0;  // the terminal cursor; 0 when not known
   bool jumps = false;       // the cursor is moved about or the display erased
+  // Rows whose cells are not known (after a resize or a resume): each is
+  // written whole where it stands, never erased with the display.
+  std::array<bool, kRows> unknown{};
 };
 
 using Row = std::array<std::uint8_t, kColumns>;
@@ -178,10 +186,20 @@ void put(View& v, std::uint8_t code, std::string& out) {
   }
 }
 
-void erase_display(View& v, std::string& out) {
-  out += "\x1b[2J";
+// Nothing shown is known: every row is to be written whole.  The display is
+// not erased: terminals that keep an erased display in their history (tmux,
+// VTE) would keep a copy of the screen there at every redraw.
+void forget_rows(View& v) {
   for (auto& r : v.cells.cells) r.fill(kBlank);
+  v.unknown.fill(true);
   v.jumps = true;
+}
+
+// The last column of `row` that shows anything, 0 for a blank row.
+int last_used_column(const Row& row) {
+  int end = kColumns;
+  while (end > 0 && row[static_cast<std::size_t>(end - 1)] == kBlank) --end;
+  return end;
 }
 
 // Scrolls rows 1..24 up one row, row 1 into the terminal's history: LF at
@@ -201,11 +219,24 @@ void line_feed(View& v, std::string& out) {
   auto& rows = v.cells.cells;
   std::rotate(rows.begin(), rows.begin() + 1, rows.begin() + kTextRows);
   rows[kTextRows - 1].fill(kBlank);
+  std::rotate(v.unknown.begin(), v.unknown.begin() + 1, v.unknown.begin() + kTextRows);
+  v.unknown[kTextRows - 1] = false;
 }
 
 // Draws the cells of terminal row `row` that differ from `want`.
 void draw_row(View& v, const Row& want, int row, std::string& out) {
   Row& have = cells_of(v, row);
+  bool& unknown = v.unknown[static_cast<std::size_t>(row - 1)];
+  if (unknown) {
+    // Written over whatever stands there, then erased to the row's end.
+    move_to(v, row, 1, out);
+    const int end = last_used_column(want);
+    for (int c = 1; c <= end; ++c) put(v, want[static_cast<std::size_t>(c - 1)], out);
+    if (end < kColumns) out += "\x1b[K";
+    have = want;
+    unknown = false;
+    return;
+  }
   if (want == have) return;
   auto differs = [&](int c) {
     return want[static_cast<std::size_t>(c - 1)] != have[static_cast<std::size_t>(c - 1)];
@@ -330,7 +361,7 @@ std::string TerminalDisplay::restore_bytes() const {
   int row = screen_.row, column = screen_.column;
   if (!large_enough()) {
     // Under the notice.
-    row = std::max(1, std::min(2, rows_));
+    row = std::max(1, std::min(notice_rows_ + 1, rows_));
     column = 1;
   }
   // Hidden while resetting the region homes it on some terminals.
@@ -429,19 +460,56 @@ void TerminalDisplay::finish_as_text(const Screen& screen) {
   cursor_visible_ = false;
 }
 
+// The notice's words on as many rows as it takes at the terminal's width
+// (a word wider than the terminal is cut), at most the terminal's rows.
+std::vector<std::string> TerminalDisplay::notice_rows() const {
+  std::string text(kNotice);
+  if (keys_held_) text += kHeldKeys;
+  const auto width = static_cast<std::size_t>(std::max(1, columns_));
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while (at < text.size() && rows.size() < static_cast<std::size_t>(std::max(1, rows_))) {
+    std::size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      const std::size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    rows.push_back(text.substr(at, end - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return rows;
+}
+
 void TerminalDisplay::draw_notice(std::string& out) {
   if (cursor_visible_) {
     out += "\x1b[?25l";
     cursor_visible_ = false;
   }
   if (notice_shown_) return;
-  out += "\x1b[H\x1b[2J";
-  const std::string_view notice = held_keys_noted_ ? kHeldKeysNotice : kNotice;
-  out += notice.substr(0, static_cast<std::size_t>(std::max(0, columns_)));
+  // Written over what stands there, each row erased to its end and the rows
+  // below erased, never the whole display: see forget_rows().
+  const std::vector<std::string> rows = notice_rows();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    out += cup(static_cast<int>(r) + 1, 1) + rows[r] + "\x1b[K";
+  }
+  notice_rows_ = static_cast<int>(rows.size());
+  if (notice_rows_ < rows_) out += cup(notice_rows_ + 1, 1) + "\x1b[J";
   notice_shown_ = true;
   shadow_valid_ = false;
   cursor_row_ = 0;
   cursor_column_ = 0;
+}
+
+void TerminalDisplay::set_keys_held(bool held) {
+  if (held == keys_held_) return;
+  keys_held_ = held;
+  if (!notice_shown_) return;
+  // The notice says so at once.
+  notice_shown_ = false;
+  std::string out;
+  draw_notice(out);
+  sink_(out);
 }
 
 void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool visible) {
@@ -466,14 +534,20 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
     cursor_column_ = 0;
   }
 
-  View v{shadow_, cursor_row_, cursor_column_, false};
+  View v{shadow_, cursor_row_, cursor_column_, false, {}};
   std::string body;
-  if (!shadow_valid_) erase_display(v, body);
+  const bool repaint = !shadow_valid_;
+  if (repaint) forget_rows(v);
   draw_through_history(v, departed_, departed_due_, screen, body);
   departed_.erase(departed_.begin(),
                   departed_.begin() + static_cast<std::ptrdiff_t>(departed_due_));
   departed_due_ = 0;
   if (rows_ > kTextRows) draw_row(v, screen.cells[kTextRows], kRows, body);  // when there is room
+  if (repaint && rows_ > kRows) {
+    // The rows below the grid hold nothing of it.
+    move_to(v, kRows + 1, 1, body);
+    body += "\x1b[J";
+  }
   move_to(v, screen.row, screen.column, body);
 
   // Hide the cursor while it jumps about; it travels along as text is

@@ -38,9 +38,9 @@ class TerminalDisplay final : public Display {
   // for at least 80x24 instead of the screen; the screen comes back whole as
   // soon as the terminal is large enough again.
   void resize(int rows, int columns);
-  // Keys typed while the notice is shown wait until the screen is back: the
-  // notice says so.
-  void note_held_keys() { held_keys_noted_ = true; }
+  // Keys typed while the notice is shown wait until the screen is back: once
+  // one is held, the notice says so ("(keys held)"), at once.
+  void set_keys_held(bool held);
   // Draws everything again (after the program was resumed from a suspend).
   void redraw();
   // Bytes that give the terminal back to the shell: scroll region reset,
@@ -66,6 +66,7 @@ class TerminalDisplay final : public Display {
   void refresh(const Screen& screen, CursorShape cursor, bool visible);
   // The notice asking for a larger terminal, instead of the screen.
   void draw_notice(std::string& out);
+  std::vector<std::string> notice_rows() const;
   bool large_enough() const;
   // Everything again: the terminal is cleared and the last screen drawn.
   void draw_again();
@@ -95,7 +96,8 @@ class TerminalDisplay final : public Display {
   Screen shadow_;              // the grid's cells, when shadow_valid_
   bool shadow_valid_ = false;  // false: the terminal holds something else
   bool notice_shown_ = false;
-  bool held_keys_noted_ = false;
+  bool keys_held_ = false;
+  int notice_rows_ = 1;                     // the rows the notice shown last takes
   int cursor_row_ = 0, cursor_column_ = 0;  // 0 when not known
   bool cursor_visible_ = true;
   CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default

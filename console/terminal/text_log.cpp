@@ -1,10 +1,11 @@
 // The session as plain text, for standard output that is not a terminal.
 // Rows are written as they leave the screen, so that a reader at the other
 // end of a pipe follows the session as it goes.
+#include "console/terminal/text_log.h"
+
 #include <string>
 
 #include "console/model/cp437.h"
-#include "console/terminal/text_log.h"
 
 namespace console {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,27 @@ class Emulator {
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
-  void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void feed(std::string_view bytes) {
+    if (!clear_keeps_history_) {
+      vterm_input_write(vt_, bytes.data(), bytes.size());
+      return;
+    }
+    // Each erase of the whole display is looked at before it is applied.
+    for (;;) {
+      const std::size_t at = next_erase(bytes);
+      vterm_input_write(vt_, bytes.data(), std::min(at, bytes.size()));
+      if (at == std::string_view::npos) return;
+      bytes.remove_prefix(at);
+      const std::size_t length = bytes.substr(0, 4) == "\x1b[2J" ? 4 : 3;
+      if (length == 4 || (cursor_row() == 1 && cursor_column() == 1)) keep_screen_in_history();
+      vterm_input_write(vt_, bytes.data(), length);
+      bytes.remove_prefix(length);
+    }
+  }
+  // As tmux (scroll-on-clear) and VTE do: an erase of the whole display, or
+  // of all of it from the home position, first puts the rows of the screen
+  // down to the last one used into the history.
+  void keep_history_of_clears() { clear_keeps_history_ = true; }
   void resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
 
   // The character shown at (row, column), both from 1; a blank for an empty cell.
@@ -90,6 +111,21 @@ class Emulator {
     return 1;
   }
 
+  // Where the next CSI 2 J or CSI J stands in `bytes`, or npos.
+  static std::size_t next_erase(std::string_view bytes) {
+    const std::size_t all = bytes.find("\x1b[2J");
+    const std::size_t below = bytes.find("\x1b[J");
+    return std::min(all, below);
+  }
+  void keep_screen_in_history() {
+    int last = 0;
+    for (int r = 1; r <= rows(); ++r) {
+      if (row_text(r, columns()).find_first_not_of(U' ') != std::u32string::npos) last = r;
+    }
+    for (int r = 1; r <= last; ++r) history.push_back(row_text(r, columns()));
+  }
+
+  bool clear_keeps_history_ = false;
   VTerm* vt_;
   VTermScreen* screen_;
   VTermScreenCallbacks callbacks_{};

@@ -11,8 +11,8 @@ namespace {
 
 // The complete sequences the display sends, by their bytes after CSI.
 bool allowed_sequence(std::string_view s) {
-  static constexpr std::array<std::string_view, 10> kFixed = {
-      "2J", "K", "r", "1;24r", "?7l", "?7h", "?25l", "?25h", "4 q", "2 q"};
+  static constexpr std::array<std::string_view, 11> kFixed = {
+      "2J", "J", "K", "r", "1;24r", "?7l", "?7h", "?25l", "?25h", "4 q", "2 q"};
   if (std::find(kFixed.begin(), kFixed.end(), s) != kFixed.end()) return true;
   if (s == "0 q") return true;
   const char final = s.back();

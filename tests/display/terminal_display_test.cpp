@@ -290,6 +290,42 @@ TEST(History, RowsThatLeaveWhileTheTerminalIsTooSmallAreKept) {
   }
 }
 
+// A session suspended and resumed (Ctrl-Z, fg), resized twice and shown the
+// notice of a too-small terminal, on a terminal that also keeps in its
+// history what an erase of the whole display wipes (as tmux and VTE do):
+// every redraw paints in place, so the history gets each row of the session
+// once, only when it really leaves the top.
+TEST(History, RedrawsAfterResumeAndResizesAddNoCopyOfTheScreen) {
+  Session s(25, 80, true);
+  s.emulator.keep_history_of_clears();
+  numbered_lines(s, 1, 30);
+  s.type("k=? ");
+  s.show(CursorShape::underline);
+  s.terminal.restore();  // Ctrl-Z
+  s.terminal.redraw();   // fg
+  numbered_lines(s, 31, 36);
+  s.show(CursorShape::underline);
+  s.resize(30, 100);
+  numbered_lines(s, 37, 40);
+  s.show(CursorShape::underline);
+  s.resize(40, 132);
+  numbered_lines(s, 41, 50);
+  s.show(CursorShape::underline);
+  s.resize(40, 70);  // too narrow: the notice
+  numbered_lines(s, 51, 55);
+  s.show(CursorShape::underline, false);
+  s.resize(40, 132);
+  s.terminal.restore();
+  s.terminal.redraw();
+  numbered_lines(s, 56, 60);
+  s.show(CursorShape::underline);
+  s.both.finish(s.screen());
+  s.terminal.restore();
+  EXPECT_EQ(s.fault, "");
+  const std::string difference = first_difference(s.text, held_text(s.emulator));
+  EXPECT_TRUE(difference.empty()) << difference;
+}
+
 const auto kScenarioName = [](const auto& info) {
   const Size size = std::get<1>(info.param);
   return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.rows) + "x" +

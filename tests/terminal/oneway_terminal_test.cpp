@@ -435,9 +435,14 @@ TEST(Resize, SmallTerminalShowsTheNoticeAndHoldsTheKeysTyped) {
   ASSERT_TRUE(s.wait_for_text("treatment # 1 ...n=?"));
   s.resize(20, 60);
   ASSERT_TRUE(s.wait_for_text("80 columns by 24 rows")) << s.screen_text();
-  EXPECT_NE(s.row(1).find("held"), std::string::npos) << s.row(1);
-  EXPECT_EQ(s.screen_text().find("treatment"), std::string::npos) << s.screen_text();
+  // No key is held yet: the notice says only what to do.
+  EXPECT_EQ(s.screen_text(), "Please make the terminal at least 80 columns by 24 rows");
   s.type("2\r1\r");  // typed while the terminal is too small
+  // Once a key is held, the notice says so, on a row of its own at 60
+  // columns.
+  ASSERT_TRUE(s.wait_for_text("(keys held)")) << s.screen_text();
+  EXPECT_EQ(s.screen_text(),
+            "Please make the terminal at least 80 columns by 24 rows\n(keys held)");
   // Another small size: once the notice is drawn for it, the program has
   // been through its wait after the keys came, and has left them unread.
   const std::size_t before = s.terminal_output().size();
@@ -445,6 +450,7 @@ TEST(Resize, SmallTerminalShowsTheNoticeAndHoldsTheKeysTyped) {
   ASSERT_TRUE(s.wait_until([&] {
     return s.terminal_output().size() > before && s.row(1).find("24 rows") != std::string::npos;
   })) << s.screen_text();
+  EXPECT_EQ(s.row(1), "Please make the terminal at least 80 columns by 24 rows (keys held)");
   EXPECT_EQ(s.unread_input_count(), 4);
   s.resize(30, 100);
   ASSERT_TRUE(s.wait_for_text("y( 1 , 2 )=?")) << s.screen_text();
