@@ -54,8 +54,8 @@ KeyDecoderSettings key_settings(const SessionFiles& files, const RawMode& raw) {
 Session::Session()
     : signals_(signal_plan(files_)),
       raw_(files_.settings_fd),
-      draw_out_(files_.draw_fd, {signals_.wake_fd(), [this] { return ended(); }}),
-      text_out_(files_.text_fd, {signals_.wake_fd(), [this] { return ended(); }}),
+      draw_out_(files_.draw_fd, {signals_.wake_fd(), [this] { return output_gives_up(); }}),
+      text_out_(files_.text_fd, {signals_.wake_fd(), [this] { return output_gives_up(); }}),
       reader_(files_.key_fd, signals_.wake_fd(), key_settings(files_, raw_), monotonic_ms),
       view_(files_.draw_fd < 0 ? std::nullopt
                                : std::make_optional<TerminalDisplay>(

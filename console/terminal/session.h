@@ -73,6 +73,9 @@ class Session {
   void take_terminal_again();
   void follow_size();
   bool ended() const { return signals_.end_signal() != 0; }
+  // Output that waits for a file which takes nothing gives up: the run is
+  // ended, or a break waits, which ends it as soon as it is taken.
+  bool output_gives_up() const { return ended() || signals_.break_waiting(); }
 
   SessionFiles files_;
   SessionSignals signals_;

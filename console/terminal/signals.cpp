@@ -140,6 +140,10 @@ bool SessionSignals::take_break() {
   return true;
 }
 
+bool SessionSignals::break_waiting() const {
+  return g_break != 0;
+}
+
 bool SessionSignals::take_suspend() {
   if (g_suspend == 0) return false;
   g_suspend = 0;

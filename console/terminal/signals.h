@@ -42,6 +42,8 @@ class SessionSignals {
   bool take_suspend();
   bool take_continued();
   bool take_resized();
+  // A break is waiting to be taken (it stays).
+  bool break_waiting() const;
   // One of these is waiting to be taken (the end included).
   bool pending() const;
   // The signal that ends the run (SIGTERM, SIGHUP, SIGUSR1, ...), 0 before

@@ -424,6 +424,27 @@ TEST(EndingAtTerminal, StalledTerminalDoesNotHoldTheEnd) {
   s.resume_output();
 }
 
+// The same for SIGINT, the break: with redraws pending for a terminal that
+// takes nothing, the break ends the run as promptly as SIGTERM, with the
+// break's status.
+TEST(EndingAtTerminal, StalledTerminalDoesNotHoldTheBreak) {
+  Session s(kOneway);
+  ASSERT_TRUE(s.wait_for_text(kFirstPrompt)) << s.screen_text();
+  s.pause_output();
+  s.type("2");
+  s.resize(30, 100);  // each a redraw of the whole screen, none of it written
+  s.resize(25, 80);
+  ASSERT_TRUE(s.wait_until(
+      [&] { return s.unread_input_count() == 0 && pty_harness::process_state(s.pid()) == 'S'; }));
+  s.send_signal(SIGINT);
+  const auto status = s.wait_for_exit(Milliseconds(2000));
+  ASSERT_TRUE(status.has_value()) << "still running after 2 s";
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 130);
+  EXPECT_TRUE(pty_harness::same_settings(s.initial_settings(), s.terminal_settings()));
+  s.resume_output();
+}
+
 // ---------------------------------------------------------------------------
 
 // Keys typed while the terminal is too small wait, unread, and are applied
