@@ -12,14 +12,11 @@
 #include <string_view>
 
 #include "console/model/console.h"
+#include "console/model/exit_status.h"
 #include "console/numeric/real.h"
 
 namespace console {
 
-// Exit statuses.
-inline constexpr int kStatusReport = 0;   // the report (or the program's normal end) was shown
-inline constexpr int kStatusFailure = 1;  // an error report, or the program refused its input
-inline constexpr int kStatusBreak = 130;  // the break stop, or the input ended before the report
 
 struct ProgramEnd {
   int status;

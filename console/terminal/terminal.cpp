@@ -1,6 +1,7 @@
 // The terminal session of a program run: start, run and end.  What the
 // session is built from, and how its parts give back what they took, is in
 // session.h.
+#include "console/terminal/write_error.h"
 #include "console/terminal/terminal.h"
 
 #include <errno.h>
@@ -18,7 +19,7 @@ namespace {
 void report(const SessionEnd& end) {
   const char* program = program_invocation_short_name;
   if (end.write_error != 0) {
-    std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(end.write_error));
+    print_write_error(program, end.write_error);
   }
   if (end.input_ended_at) {
     std::fprintf(stderr, "%s: input ended at \"%s\"\n", program, end.input_ended_at->c_str());

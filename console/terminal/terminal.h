@@ -10,13 +10,10 @@
 
 #include <functional>
 
+#include "console/model/exit_status.h"
 #include "console/model/program.h"
 
 namespace console {
-
-// The session text could not be written (a full disk, a reader that went
-// away): "PROGRAM: write error: REASON" on standard error.
-inline constexpr int kStatusWriteError = 74;
 
 // Runs `program` and returns the process exit status.  Piped input that
 // ends before the program is done says on standard error at which prompt:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/terminal/write_error.h"
 #include "console/model/program.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/text_log.h"
@@ -34,8 +35,7 @@ int run_batch_report(std::string_view program,
   const int status = console::run_program(c, report);
   if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno;
   if (write_error != 0) {
-    std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.size()),
-                 program.data(), std::strerror(write_error));
+    console::print_write_error(program, write_error);
     return console::kStatusWriteError;
   }
   return status;

@@ -8,13 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/model/exit_status.h"
 #include "programs/common/run_settings.h"
 #include "programs/shared/data_file.h"
 #include "programs/shared/program_info.h"
 
 namespace shared {
 
-inline constexpr int kStatusUsage = 2;  // a usage error: nothing was started
+using console::kStatusUsage;
 
 // What the command line asks for, as parsed; nothing is checked against the
 // data here.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/terminal/write_error.h"
 #include "console/terminal/terminal.h"
 #include "programs/shared/piece_read.h"
 #include "programs/shared/sums_file.h"
@@ -33,8 +34,7 @@ std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
   }
   if (!line.write_sums) return std::nullopt;
   if (write_sums(stdout, design)) return 0;
-  std::fprintf(stderr, "%s: write error: %s\n", line.program->name.c_str(),
-               std::strerror(errno));
+  console::print_write_error(line.program->name, errno);
   return console::kStatusWriteError;
 }
 

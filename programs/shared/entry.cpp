@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal/write_error.h"
 #include "console/model/program.h"
 #include "console/terminal/terminal.h"
 #include "console/text/shown_text.h"
@@ -26,7 +27,7 @@ bool write_text(std::FILE* stream, const std::string& text) {
 int answer(const ProgramInfo& program, const std::string& text) {
   if (write_text(stdout, text)) return 0;
   const int error = errno;
-  std::fprintf(stderr, "%s: write error: %s\n", program.name.c_str(), std::strerror(error));
+  console::print_write_error(program.name, error);
   return console::kStatusWriteError;
 }
 
@@ -111,8 +112,7 @@ bool write_svg_file(const CommandLine& line, const common::RunRecord& record) {
   const std::string& path = svg->second.back();
   const int error = write_file_whole(path, record.svg);
   if (error == 0) return true;
-  std::fprintf(stderr, "%s: write error: %s: %s\n", line.program->name.c_str(),
-               console::shown_text(path).c_str(), std::strerror(error));
+  console::print_write_error(line.program->name, error, console::shown_text(path));
   return false;
 }
 

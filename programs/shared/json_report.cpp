@@ -10,6 +10,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "console/terminal/write_error.h"
 #include "console/numeric/number_text.h"
 #include "programs/shared/version.h"
 
@@ -186,9 +187,7 @@ bool write_json_report(const ProgramInfo& program, const common::RunRecord& reco
                        const std::string& path) {
   const std::string text = json_text(program, record);
   const auto failed = [&](int error) {
-    const std::string where = path.empty() ? "" : path + ": ";
-    std::fprintf(stderr, "%s: write error: %s%s\n", program.name.c_str(), where.c_str(),
-                 std::strerror(error));
+    console::print_write_error(program.name, error, path);
     return false;
   };
   if (path.empty()) {

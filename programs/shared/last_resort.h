@@ -7,10 +7,12 @@
 #include <functional>
 #include <string_view>
 
+#include "console/model/exit_status.h"
+
 namespace shared {
 
-inline constexpr int kStatusOutOfMemory = 71;  // "PROGRAM: out of memory"
-inline constexpr int kStatusInternal = 70;     // "PROGRAM: internal error: WHAT"
+using console::kStatusInternal;
+using console::kStatusOutOfMemory;
 
 // Runs `run` and returns its status; a temporary file that cannot be made,
 // written or read ends with status 74, memory that cannot be had with

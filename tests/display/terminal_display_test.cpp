@@ -206,6 +206,24 @@ void random_session(Session& s) {
   s.finish();
 }
 
+// A row's end erased (to the end of the row, in one sequence) and written
+// again, then a single cell erased and written again: after each the
+// terminal must show the cells the model has.
+void erase_then_restore(Session& s) {
+  s.type("0123456789 abcdefghij");
+  s.show(CursorShape::hidden);
+  auto& row = s.screen().cells[0];
+  const auto written = row;
+  std::fill(row.begin() + 4, row.end(), std::uint8_t{' '});
+  s.show(CursorShape::hidden);
+  row = written;
+  s.show(CursorShape::hidden);
+  row[5] = ' ';
+  s.show(CursorShape::hidden);
+  row = written;
+  s.show(CursorShape::hidden);
+}
+
 struct Scenario {
   const char* name;
   void (*run)(Session&);
@@ -223,6 +241,7 @@ const Scenario kScenarios[] = {
     {"last_cell_of_the_grid", last_cell_of_the_grid},
     {"random_session", random_session},
     {"paste_of_a_design", paste_of_a_design},
+    {"erase_then_restore", erase_then_restore},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
