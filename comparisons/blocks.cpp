@@ -106,11 +106,13 @@ std::vector<std::string> pairs_lines(const Pairs& pairs, const std::vector<std::
                   " simultaneous intervals, p from the range of " +
                   std::to_string(k) + " means (" + count_text(pairs.rows.size(), "pair", "pairs") +
                   ")");
-  lines.push_back(left("Pair (a - b)", 27) + right("Difference", 12) + right("Low", 12) +
+  // The labels cut to 11 characters: with a probability in the exponent
+  // form a row is 79 characters.
+  lines.push_back(left("Pair (a - b)", 25) + right("Difference", 12) + right("Low", 12) +
                   right("High", 12) + "  p");
   for (const PairRow& row : pairs.rows) {
-    const std::string pair = left(labels[row.a], 12) + " - " + left(labels[row.b], 12);
-    std::string line = left(pair, 27) + right(number(row.difference), 12);
+    const std::string pair = left(labels[row.a], 11) + " - " + left(labels[row.b], 11);
+    std::string line = left(pair, 25) + right(number(row.difference), 12);
     if (row.why.empty()) {
       line += right(low_text(row.ci), 12) + right(high_text(row.ci), 12) + "  " + p_text(row.p);
     } else {
@@ -152,13 +154,13 @@ std::vector<std::string> contrast_lines(const ContrastEstimates& estimates) {
   std::string about = "Contrast estimates: t on " + number(estimates.df) + " df, " +
                       percent(estimates.confidence) + " intervals, each contrast on its own";
   lines.push_back(about);
-  lines.push_back(left("Contrast", 9) + right("Estimate", 12) + right("SE", 12) + right("t", 11) +
+  lines.push_back(left("No.", 4) + right("Estimate", 12) + right("SE", 11) + right("t", 10) +
                   right("Low", 12) + right("High", 12) + "  p");
   for (std::size_t j = 0; j < estimates.rows.size(); ++j) {
     const ContrastRow& row = estimates.rows[j];
-    std::string line = left(std::to_string(j + 1), 9) + right(number(row.estimate), 12);
+    std::string line = left(std::to_string(j + 1), 4) + right(number(row.estimate), 12);
     if (row.why.empty()) {
-      line += right(number(row.se), 12) + right(number(row.t), 11) + right(low_text(row.ci), 12) +
+      line += right(number(row.se), 11) + right(number(row.t), 10) + right(low_text(row.ci), 12) +
               right(high_text(row.ci), 12) + "  " + p_text(row.p);
     } else {
       line += "  " + row.why;

@@ -63,10 +63,67 @@ void compute(const ControlDesign& design, ControlFigures& figures) {
   }
 }
 
+// Groups of different sizes, each group's own count n(r) from its sums:
+// the analysis over N = sum of n(r) values, and
+//     d(i) = |mean(i) - mean(control)| / sqrt(MSE (1/n(i) + 1/n(control))).
+void compute_sizes(const ControlDesign& design, ControlFigures& figures) {
+  const mpq_class& k = design.k;
+  mpq_class sum_y2, G, sum_t2n, N;
+  for (const TreatmentSums& group : design.groups) {
+    const mpq_class n = group.count();
+    const mpq_class T = group.sum();
+    sum_y2 = sum_y2 + group.sum_of_squares();
+    G = G + T;
+    N = N + n;
+    require_nonzero(n);
+    sum_t2n = T * T / n + sum_t2n;
+  }
+  require_nonzero(N);
+  const mpq_class correction = G * G / N;
+  const mpq_class SST = sum_y2 - correction;
+  const mpq_class SSA = sum_t2n - correction;
+  const mpq_class SSE = SST - SSA;
+  require_nonzero(k);
+  const mpq_class MSA = SSA / k;
+  const mpq_class error_df = N - (k + 1);
+  require_nonzero(error_df);
+  const mpq_class MSE = SSE / error_df;
+  if (MSE < 0) throw Stop{Failure::illegal_function_call};
+
+  figures.ss_treatments = Value::rational(SSA);
+  figures.df_treatments = Value::rational(k);
+  figures.ms_treatments = Value::rational(MSA);
+  figures.f = MSE == 0 ? Value::undefined(Failure::division_by_zero) : Value::rational(MSA / MSE);
+  figures.ss_error = Value::rational(SSE);
+  figures.df_error = Value::rational(error_df);
+  figures.ms_error = Value::rational(MSE);
+  figures.ss_total = Value::rational(SST);
+  figures.df_total = Value::rational(N - 1);
+  const TreatmentSums& control = design.groups.front();
+  const mpq_class n0 = control.count();
+  const mpq_class control_mean = control.sum() / n0;
+  for (std::size_t r = 1; r < design.groups.size(); ++r) {
+    const TreatmentSums& group = design.groups[r];
+    const mpq_class n = group.count();
+    const mpq_class difference = group.sum() / n - control_mean;
+    const mpq_class reciprocal = 1 / n + 1 / n0;
+    const mpq_class variance = MSE * reciprocal;
+    if (variance == 0) {
+      figures.d.push_back(Value::undefined(Failure::division_by_zero));
+    } else {
+      figures.d.push_back(Value::root_of(difference * difference / variance));
+    }
+  }
+}
+
 }  // namespace
 
 ControlFigures compute_control_exact(const ControlDesign& design) {
   return computed_or_stopped(compute, design);
+}
+
+ControlFigures compute_control_exact_sizes(const ControlDesign& design) {
+  return computed_or_stopped(compute_sizes, design);
 }
 
 }  // namespace exact

@@ -34,4 +34,10 @@ struct ControlFigures {
 
 ControlFigures compute_control_exact(const ControlDesign& design);
 
+// The same analysis for groups of different sizes, each with the count of
+// its sums (n unused): the error degrees of freedom N - (k + 1) and
+// d(i) = |mean(i) - mean(control)| / sqrt(MSE (1/n(i) + 1/n(control))).
+// With one size it gives the figures above.
+ControlFigures compute_control_exact_sizes(const ControlDesign& design);
+
 }  // namespace exact

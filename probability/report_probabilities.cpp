@@ -78,7 +78,8 @@ std::optional<double> equal_count(const exact::OnewayDesign& design) {
 }
 
 std::vector<TestProbability> report_probabilities(const exact::ReportFigures& figures,
-                                                  std::optional<double> equal_count) {
+                                                  std::optional<double> equal_count,
+                                                  const std::vector<double>& group_sizes) {
   using exact::FigureId;
   std::vector<TestProbability> tests;
   const std::optional<double> df_treatments =
@@ -86,6 +87,8 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
   const std::optional<double> df_error = degrees_of(exact::find(figures, {FigureId::df_error}));
   const double treatments = static_cast<double>(figures.comparisons.size());
 
+  // One distribution for every comparison: its table is built once.
+  std::optional<Dunnett> dunnett;
   // The tests in the order of their statistics in the report.
   for (const exact::Figure* figure : exact::in_print_order(figures)) {
     const std::optional<double> value = exact_of(figure);
@@ -127,7 +130,19 @@ std::vector<TestProbability> report_probabilities(const exact::ReportFigures& fi
         test.note = "(" + plain_text(treatments) +
                     (treatments == 1 ? " treatment, " : " treatments, ") + plain_text(*df_error) +
                     " df)";
-        compute(test, [&] { return dunnett_two_sided(*value, treatments, *df_error); });
+        compute(test, [&] {
+          if (!dunnett) {
+            if (group_sizes.size() == figures.comparisons.size() + 1) {
+              const std::vector<double> sizes(group_sizes.begin() + 1, group_sizes.end());
+              dunnett.emplace(sizes, group_sizes.front(), *df_error, Sides::two);
+            } else {
+              const double half = std::sqrt(0.5);
+              dunnett.emplace(std::vector<Dunnett::Factor>{{half, half, treatments}}, *df_error,
+                              Sides::two);
+            }
+          }
+          return dunnett->upper_tail(*value);
+        });
         break;
       }
       default:

@@ -6,7 +6,8 @@
 //   Cochran's g          the bound on P(G > g), equal sample sizes only
 //   Bartlett's b         P(chi-square(k - 1) > b)
 //   control's d(i)       Dunnett's P(max over the k treatments of |T| > d(i)),
-//                        on the error degrees of freedom (k + 1)(n - 1)
+//                        on the error degrees of freedom, for groups of one
+//                        size or of the sizes given
 //
 // A test whose statistic or degrees of freedom are undefined has no line.
 #pragma once
@@ -37,7 +38,10 @@ std::optional<double> equal_count(const exact::OnewayDesign& design);
 
 // The probabilities in the order of the report: the ANOVA f, the contrast
 // rows, g and b, or the comparisons.
+// `group_sizes`: control's groups when their sizes differ, the control's
+// count first, for Dunnett's correlations; empty for groups of one size.
 std::vector<TestProbability> report_probabilities(const exact::ReportFigures& figures,
-                                                  std::optional<double> equal_count);
+                                                  std::optional<double> equal_count,
+                                                  const std::vector<double>& group_sizes = {});
 
 }  // namespace probability

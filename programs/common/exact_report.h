@@ -34,6 +34,8 @@ struct ReportPlan {
   const Groups* groups = nullptr;
   std::function<void()> compute;                                       // the classic computation
   std::function<void(console::Console&, exact::ReportValues&)> print;  // the report screen
+  // The design's contrasts in exact weights, for the blocks; none without.
+  const std::vector<std::vector<mpq_class>>* contrasts = nullptr;
 };
 
 // Runs the plan and ends the program.

@@ -34,8 +34,18 @@ ordered_json p_value_json(const probability::TestProbability& test) {
 
 void write_probabilities(console::Console& c, const BlockInput& input,
                          std::vector<JsonMember>& json) {
+  // A control's groups of different sizes give Dunnett's correlations.
+  std::vector<double> sizes;
+  if (input.groups.control_first()) {
+    bool differ = false;
+    for (std::size_t g = 0; g < input.groups.size(); ++g) {
+      sizes.push_back(static_cast<double>(input.groups.sums(g).count()));
+      differ = differ || sizes[g] != sizes.front();
+    }
+    if (!differ) sizes.clear();
+  }
   const std::vector<probability::TestProbability> tests =
-      probability::report_probabilities(input.figures, input.equal_count);
+      probability::report_probabilities(input.figures, input.equal_count, sizes);
   for (const probability::TestProbability& test : tests) {
     json.emplace_back(exact::json_path(input.figures, test.figure) + "/p_value",
                       p_value_json(test));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "console/model/console.h"
 #include "console/numeric/real.h"
 #include "exact/report_figures.h"
@@ -53,6 +55,9 @@ struct BlockInput {
   // The number of observations of every treatment when they all have the
   // same (as typed), none otherwise.
   std::optional<double> equal_count;
+  // The design's contrasts, each its weights in the groups' order; none
+  // for a design without.
+  const std::vector<std::vector<mpq_class>>* contrasts = nullptr;
 };
 
 struct ReportBlock {

@@ -178,7 +178,8 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
                                    print_contrast_rows(rows, *contrast, set->m, table, values);
                                  });
         stats::print_variance_tests(out, *results, values);
-      }};
+      },
+      &design.contrasts};
   common::finish_run(c, settings, plan);
 }
 

@@ -142,7 +142,8 @@ int run_contrasts_file(const CommandLine& line) {
               print_contrast_rows(out, *contrast, set->m, table, values);
             });
         stats::print_variance_tests(c, *results, values);
-      }};
+      },
+      &exact_design.contrasts};
   return shared::finish_batch(line, plan, record);
 }
 

@@ -50,9 +50,9 @@ std::string shown(const std::string& label) {
   return console::shown_text(label, console::kShownCellLimit);
 }
 
-std::string values_text(std::size_t n) {
-  return std::to_string(n) + (n == 1 ? " value" : " values");
-}
+// Below the report of groups of different sizes.
+constexpr const char* kSizesLine =
+    "Groups of different sizes: every figure exact, d(i) on MSE (1/n(i) + 1/n(0)).";
 
 int file_fault(const std::string& file, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", console::shown_text(file).c_str(), message.c_str());
@@ -82,17 +82,11 @@ int run_control_file(const CommandLine& line) {
     control = static_cast<std::size_t>(found - labels.begin());
   }
   const ControlRows rows(design, control);
-  // Every group has the control's number of values.
+  // Groups of different sizes are computed exactly: the classic formulas
+  // take one n for every group.
   const std::size_t n = design.count(control);
-  for (const std::size_t t : rows.rows()) {
-    if (design.count(t) != n) {
-      return file_fault(line.file, "group '" + shown(design.labels()[t]) + "' has " +
-                                       values_text(design.count(t)) + ", the control '" +
-                                       shown(design.labels()[control]) + "' " + values_text(n) +
-                                       ": all groups need the same number");
-    }
-  }
-
+  bool one_size = true;
+  for (const std::size_t t : rows.rows()) one_size = one_size && design.count(t) == n;
   exact::ControlDesign exact_design;
   exact_design.k = mpq_class(static_cast<unsigned long>(rows.rows().size() - 1));
   exact_design.n = mpq_class(static_cast<unsigned long>(n));
@@ -104,7 +98,9 @@ int run_control_file(const CommandLine& line) {
   for (const std::size_t t : rows.rows()) record.treatments.push_back(shared::recorded(design, t));
   record.design.emplace_back("control", design.labels()[control]);
 
-  const exact::ControlFigures figures = exact::compute_control_exact(exact_design);
+  const exact::ControlFigures figures = one_size
+                                            ? exact::compute_control_exact(exact_design)
+                                            : exact::compute_control_exact_sizes(exact_design);
   const common::GroupList groups = shared::file_groups(design, rows.rows(), true);
   ControlStats results;
   const common::ReportPlan plan{
@@ -125,6 +121,7 @@ int run_control_file(const CommandLine& line) {
       [&](console::Console& c, exact::ReportValues& values) {
         print_control_report(c, rows, results, values);
       }};
+  if (!one_size) return shared::finish_exact_batch(line, plan, record, kSizesLine);
   return shared::finish_batch(line, plan, record);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "programs/common/comparisons_block.h"
+
 namespace control {
 namespace {
 
@@ -20,8 +22,18 @@ const shared::ProgramInfo& program_info() {
       "The one-way analysis of variance comparing k treatments with a control group.\n",
       {{"control", true, true,
         "  --control=LABEL    the control group (the first treatment of FILE when\n"
-        "                     not given); all groups need the same number of values\n",
-        check_label}},
+        "                     not given); groups of different sizes are computed\n"
+        "                     exactly\n",
+        check_label},
+       {"intervals", false, false,
+        "  --intervals        by Dunnett's method, each treatment's difference from\n"
+        "                     the control, t, its simultaneous interval at\n"
+        "                     --confidence and the adjusted probability\n"},
+       {"alternative", true, false,
+        "  --alternative=SIDE the side of --intervals: two-sided (the default),\n"
+        "                     greater or less (the treatment above or below the\n"
+        "                     control)\n",
+        common::check_alternative}},
       {shared::ProgramInfo::FigureList::comparisons}};
   return info;
 }

@@ -73,24 +73,34 @@ common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t>
   return common::GroupList(std::move(labels), std::move(sums), std::move(value), control_first);
 }
 
+int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
+                       common::RunRecord& record, const char* reason) {
+  common::RunSettings shown = run_settings(line);
+  shown.record = &record;
+  common::ReportPlan exact_only = plan;
+  exact_only.print = [&](console::Console& c, exact::ReportValues& values) {
+    plan.print(c, values);
+    console::print_line(c, reason);
+  };
+  shown.accurate = true;
+  int status = run_report(line, text_rows(line), shown, exact_only);
+  if (line.input == CommandLine::Input::data && !write_svg_file(line, record) && status == 0) {
+    status = console::kStatusWriteError;
+  }
+  if (!line.json) return status;
+  // No classic figure was printed, so none can be inaccurate.
+  record.figures.notice = false;
+  return write_json_report(*line.program, record, line.json_file) ? status
+                                                                   : console::kStatusWriteError;
+}
+
 int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
                  common::RunRecord& record) {
   common::RunSettings shown = run_settings(line);  // the report the user gets
   shown.record = &record;
+  // Sums hold no values: the report is the accurate one, and says why.
   if (line.input != CommandLine::Input::data) {
-    // Sums hold no values: the report is the accurate one, and says why.
-    common::ReportPlan from_sums = plan;
-    from_sums.print = [&](console::Console& c, exact::ReportValues& values) {
-      plan.print(c, values);
-      console::print_line(c, kFromSumsLine);
-    };
-    shown.accurate = true;
-    const int status = run_report(line, text_rows(line), shown, from_sums);
-    if (!line.json) return status;
-    // No classic figure was printed, so none can be inaccurate.
-    record.figures.notice = false;
-    return write_json_report(*line.program, record, line.json_file) ? status
-                                                                     : console::kStatusWriteError;
+    return finish_exact_batch(line, plan, record, kFromSumsLine);
   }
   int status = run_report(line, text_rows(line), shown, plan);
   if (!write_svg_file(line, record) && status == 0) status = console::kStatusWriteError;

@@ -39,6 +39,12 @@ common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t>
 // Runs the plan and writes what the command line asks for; `record` holds
 // the design, and gets the ending and the figures.  The exit status: the
 // report's (0, or 1 for an error report).
+// The report with every figure from the exact computation, for a design
+// the classic computation cannot take, and `reason`, the line below it
+// that says so; no classic figure is printed or recorded.
+int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
+                       common::RunRecord& record, const char* reason);
+
 int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
                  common::RunRecord& record);
 

@@ -60,8 +60,31 @@ TEST(ComparisonBlocks, OneSidedControl) {
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u);
 }
 
-// A pair without figures prints why in place of them; every line fits the
-// screen, however long the labels.
+// Every line fits the screen, however long the labels and with the
+// probabilities in the exponent form.
+TEST(ComparisonBlocks, LinesFitTheScreen) {
+  const auto chicks = r_groups::load("chickwts");
+  for (const auto method : {comparisons::PairMethod::tukey, comparisons::PairMethod::games_howell}) {
+    const auto pairs = comparisons::compare_pairs(chicks, method, 0.95);
+    for (const std::string& line : comparisons::pairs_lines(pairs, labels_of(chicks))) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+  }
+  const std::vector<comparisons::GroupSums> treatments(chicks.begin() + 1, chicks.end());
+  const auto control = comparisons::compare_with_control(
+      chicks[0], treatments, comparisons::Alternative::less, 0.95);
+  for (const std::string& line : comparisons::control_lines(control, labels_of(treatments))) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  // The last contrast's p is 8.3E-11.
+  const auto estimates =
+      comparisons::estimate_contrasts(chicks, {{5, -1, -1, -1, -1, -1}, {1, 1, 1, -1, -1, -1}}, 0.95);
+  const std::vector<std::string> lines = comparisons::contrast_lines(estimates);
+  EXPECT_NE(lines.back().find("E-11"), std::string::npos);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// A pair without figures prints why in place of them.
 TEST(ComparisonBlocks, PairLines) {
   const std::vector<comparisons::GroupSums> groups = {
       {"a very long treatment label", 1, 5, 25}, {"b", 2, 3, 5}, {"c", 2, 9, 41}};

@@ -216,9 +216,6 @@ TEST_F(OnewayFile, ControlGroupFirstOrNamed) {
     std::string err;
   } faults[] = {
       {{wide, "--control=Z"}, wide + ": no treatment 'Z' for the control\n"},
-      {{file("u.csv", "A,1\nA,2\nB,3\nB,4\nC,5\n")},
-       directory() + "/u.csv: group 'C' has 1 value, the control 'A' 2 values: all groups need the "
-                    "same number\n"},
   };
   for (const auto& f : faults) {
     const Finished run = run_program(CONTROL_PATH, f.arguments);

@@ -93,12 +93,12 @@ TEST_P(HostileInput, MessagesShowTheLabelEscaped) {
   EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), tail.size())), tail);
   EXPECT_EQ(first_control(run.err), "");
 
-  // control: a group of another size, and a --control not in the file.
+  // control: groups of different sizes (reported, the labels never shown
+  // raw), and a --control not in the file.
   const std::string groups = scratch_.file("groups.tsv", h.text + "\t1\n" + h.text + "\t2\nc\t3\n");
-  const Finished sizes = run_program(CONTROL_PATH, {groups});
-  EXPECT_EQ(sizes.status, 2);
-  EXPECT_NE(sizes.err.find("'" + h.shown + "'"), std::string::npos) << sizes.err;
-  EXPECT_EQ(first_control(sizes.err), "");
+  const Finished sizes = run_program(CONTROL_PATH, {groups, "--intervals"});
+  EXPECT_EQ(sizes.status, 0) << sizes.err;
+  EXPECT_EQ(first_control(sizes.out), "");
   const Finished missing = run_program(CONTROL_PATH, {groups, "--control=" + h.text + "!"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("no treatment '" + h.shown + "!' for the control"), std::string::npos)

@@ -1,0 +1,24 @@
+// Which means differ, below the report and the probabilities: with
+// --pairs=tukey or --pairs=games-howell every pair of treatments, and with
+// --intervals each treatment against the control (a design with a control)
+// or each contrast's estimate (a design with contrasts); --all asks for the
+// Tukey-Kramer pairs and the intervals.  The intervals are at --confidence
+// (0.95 when not given), the control's on the side of --alternative.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "programs/common/report_block.h"
+
+namespace common {
+
+ReportBlock comparisons_block();
+
+// What is wrong with the argument of --pairs and of --alternative (without
+// the program name); none when it is taken.
+std::optional<std::string> check_pairs(std::string_view argument);
+std::optional<std::string> check_alternative(std::string_view argument);
+
+}  // namespace common
