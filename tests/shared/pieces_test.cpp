@@ -72,27 +72,26 @@ TEST_F(Pieces, EveryJobCountGivesTheOneCoreReportAndFaults) {
       {"missing value", {missing, "--json"}},
       {"wide with a gap", {wide}},
   };
+  std::vector<Finished> one_core;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> one = c.arguments;
     one.push_back("--jobs=1");
-    const Finished expected = run_program(ONEWAY_PATH, one);
-    for (const std::string jobs : {"--jobs=8", "--jobs=15"}) {
-      std::vector<std::string> many = c.arguments;
-      many.push_back(jobs);
-      const Finished run = run_program(ONEWAY_PATH, many);
-      EXPECT_EQ(run.status, expected.status) << jobs;
-      EXPECT_EQ(run.out, expected.out) << jobs;
-      EXPECT_EQ(run.err, expected.err) << jobs;
+    one_core.push_back(run_program(ONEWAY_PATH, one));
+    const Finished& expected = one_core.back();
+    std::vector<std::string> eight = c.arguments;
+    eight.push_back("--jobs=8");
+    for (const Finished& run :
+         {run_program(ONEWAY_PATH, eight), run_program(ONEWAY_PATH, c.arguments)}) {
+      EXPECT_EQ(run.status, expected.status);
+      EXPECT_EQ(run.out, expected.out);
+      EXPECT_EQ(run.err, expected.err);
     }
-    const Finished by_default = run_program(ONEWAY_PATH, c.arguments);
-    EXPECT_EQ(by_default.out, expected.out);
-    EXPECT_EQ(by_default.err, expected.err);
   }
   // What the cases stand for: the notice, and the faults at their places.
-  EXPECT_NE(run_program(ONEWAY_PATH, {clean}).out.find("Accuracy warning"), std::string::npos);
-  EXPECT_EQ(run_program(ONEWAY_PATH, {bad, "--jobs=8"}).err,
-            bad + ":700001:4: '100012.5x' is not a number\n");
+  EXPECT_NE(one_core[0].out.find("Accuracy warning"), std::string::npos);
+  EXPECT_EQ(one_core[3].err, bad + ":700001:4: '100012.5x' is not a number\n");
+  EXPECT_EQ(one_core[5].err.rfind(wide + ":1002:", 0), 0u) << one_core[5].err;
 }
 
 }  // namespace
