@@ -38,14 +38,20 @@ std::string at(const Place& p) {
   return std::to_string(p.line) + ":" + std::to_string(p.column);
 }
 
-// The file's physical lines, without their LF.
+// The file's physical lines, without their line end: LF, or CR when the
+// first line ends with a CR that no LF follows.
 std::vector<std::string_view> lines_of(std::string_view file) {
+  const std::size_t first_cr = file.find('\r');
+  const std::size_t first_lf = file.find('\n');
+  const bool cr = first_cr != std::string_view::npos && first_cr < first_lf &&
+                  first_cr + 1 < file.size() && file[first_cr + 1] != '\n';
+  const char end = cr ? '\r' : '\n';
   std::vector<std::string_view> lines;
   while (!file.empty()) {
-    const std::size_t lf = file.find('\n');
-    lines.push_back(file.substr(0, lf));
-    if (lf == std::string_view::npos) break;
-    file.remove_prefix(lf + 1);
+    const std::size_t at = file.find(end);
+    lines.push_back(file.substr(0, at));
+    if (at == std::string_view::npos) break;
+    file.remove_prefix(at + 1);
   }
   return lines;
 }
