@@ -1,5 +1,6 @@
-// The picture as rows of the screen, at most 79 columns each so that a row
-// printed with its line end takes one screen row: per treatment a row with
+// The picture as rows of the screen, at most 75 columns each: a row printed
+// with its line end takes one screen row, and the picture keeps its shape
+// indented in a manual page: per treatment a row with
 // its label and box and a row with its mean (and the mean's interval), under
 // one value axis with its ticks and a legend; then, when the picture has
 // differences, a second small plot of them with their intervals and a mark
@@ -16,7 +17,7 @@
 
 namespace plot {
 
-inline constexpr int kPlotColumns = 79;  // the widest row
+inline constexpr int kPlotColumns = 75;  // the widest row
 inline constexpr int kLabelColumns = 14;  // the widest label shown; longer ones are cut
 
 // How a label is shown on the screen: its code page 437 codes.  By default

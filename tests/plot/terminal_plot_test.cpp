@@ -27,7 +27,7 @@ std::size_t count_of(const std::string& row, char code) {
 }
 
 void expect_fits(const std::vector<std::string>& rows) {
-  for (const std::string& row : rows) EXPECT_LE(row.size(), 79u) << plot::terminal_text({row});
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 75u) << plot::terminal_text({row});
 }
 
 plot::Picture picture_of(std::vector<std::pair<std::string, std::vector<double>>> treatments) {
@@ -89,7 +89,7 @@ TEST(TerminalPlotTest, AllValuesEqualDrawOneMarkInTheMiddleOfAWidenedAxis) {
   EXPECT_EQ(box.find(kMedian), ticks.find(" 7 ") + 1);
 }
 
-TEST(TerminalPlotTest, FarTreatmentKeepsTheOthersDrawnAndTheRowsWithin79Columns) {
+TEST(TerminalPlotTest, FarTreatmentKeepsTheOthersDrawnAndTheRowsWithin75Columns) {
   const auto rows = plot::terminal_rows(picture_of({{"a", {1, 2, 3, 4, 5}},
                                                     {"b", {2, 3, 4, 5, 6}},
                                                     {"far", {1000, 1001, 1002, 1003, 1004}}}));
