@@ -46,12 +46,19 @@ struct Treatment {
   std::vector<double> points;
 };
 
+// A simultaneous interval of a difference; an end that is none is open (a
+// one-sided interval).
+struct OpenInterval {
+  std::optional<double> low;
+  std::optional<double> high;
+};
+
 // One comparison of the second plot: a difference of means with its
-// simultaneous interval.
+// simultaneous interval, when it has one.
 struct Difference {
   std::string label;  // "trt1 - ctrl"
   double estimate = 0;
-  Interval interval;
+  std::optional<OpenInterval> interval;
 };
 
 struct Picture {

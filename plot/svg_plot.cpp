@@ -103,6 +103,13 @@ class Svg {
             "," + number(cy) + " " + number(cx) + "," + number(cy + r) + " " + number(cx - r) +
             "," + number(cy) + "\" " + style + "/>\n";
   }
+  // A triangle pointing left (direction -1) or right (1) with its tip at
+  // (x, y).
+  void arrowhead(double x, double y, int direction, const std::string& style) {
+    const double back = x - 7 * direction;
+    text += "<polygon points=\"" + number(x) + "," + number(y) + " " + number(back) + "," +
+            number(y - 4) + " " + number(back) + "," + number(y + 4) + "\" " + style + "/>\n";
+  }
   void label(double x, double y, const std::string& anchor, const std::string& words,
              int size = 12, const std::string& extra = "") {
     text += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
@@ -287,8 +294,10 @@ std::string svg_document(const Picture& picture) {
     double low = 0;
     double high = 0;
     for (const Difference& d : picture.differences) {
-      low = std::min({low, d.interval.low, d.estimate});
-      high = std::max({high, d.interval.high, d.estimate});
+      low = std::min(low, d.estimate);
+      high = std::max(high, d.estimate);
+      if (d.interval && d.interval->low) low = std::min(low, *d.interval->low);
+      if (d.interval && d.interval->high) high = std::max(high, *d.interval->high);
     }
     Scale differences{left, right, axis_over(low, high, static_cast<int>((right - left) / 7))};
     const std::string heading =
@@ -303,11 +312,22 @@ std::string svg_document(const Picture& picture) {
       const Difference& d = picture.differences[i];
       const double y = differences_top + kDifferenceBand * static_cast<double>(i) + 13;
       svg.label(left - 8, y + 4, "end", d.label, 12);
-      const double x_low = differences.x(d.interval.low);
-      const double x_high = differences.x(d.interval.high);
-      svg.line(x_low, y, x_high, y, kIntervalStyle);
-      svg.line(x_low, y - 4, x_low, y + 4, kIntervalStyle);
-      svg.line(x_high, y - 4, x_high, y + 4, kIntervalStyle);
+      if (d.interval) {
+        // An open end runs to the edge of the drawing with an arrowhead.
+        const double x_low = d.interval->low ? differences.x(*d.interval->low) : left;
+        const double x_high = d.interval->high ? differences.x(*d.interval->high) : right;
+        svg.line(x_low, y, x_high, y, kIntervalStyle);
+        if (d.interval->low) {
+          svg.line(x_low, y - 4, x_low, y + 4, kIntervalStyle);
+        } else {
+          svg.arrowhead(x_low, y, -1, kMeanStyle);
+        }
+        if (d.interval->high) {
+          svg.line(x_high, y - 4, x_high, y + 4, kIntervalStyle);
+        } else {
+          svg.arrowhead(x_high, y, 1, kMeanStyle);
+        }
+      }
       svg.diamond(differences.x(d.estimate), y, 4, kMeanStyle);
     }
   }

@@ -26,6 +26,8 @@ constexpr char zero = static_cast<char>(179);           // │
 constexpr char axis = static_cast<char>(196);           // ─
 constexpr char tick = static_cast<char>(194);           // ┬
 constexpr char control = static_cast<char>(175);        // »
+constexpr char open_low = static_cast<char>(174);       // «
+constexpr char open_high = static_cast<char>(175);      // »
 }  // namespace glyph
 
 // Where a plot's drawing area starts and how wide it is, and its axis.
@@ -116,12 +118,11 @@ std::string box_row(const Frame& frame, const Treatment& t, const std::string& l
   return row.text();
 }
 
-// An interval as ╞═══╡, the cell of `zero` (when given) crossed.
-void draw_interval(Row& row, const Interval& interval, const int* zero) {
+// An interval as ╞═══╡.
+void draw_interval(Row& row, const Interval& interval) {
   const int low = row.column(interval.low);
   const int high = row.column(interval.high);
   row.fill_between(low, high, glyph::interval);
-  if (zero != nullptr && *zero > low && *zero < high) row.at(*zero) = glyph::interval_zero;
   if (low < high) {
     row.at(low) = glyph::interval_low;
     row.at(high) = glyph::interval_high;
@@ -130,10 +131,24 @@ void draw_interval(Row& row, const Interval& interval, const int* zero) {
   }
 }
 
+// A difference's interval, an open end as « or » at the edge of the drawing.
+void draw_difference(Row& row, const OpenInterval& interval, int columns, int zero) {
+  const int low = interval.low ? row.column(*interval.low) : 0;
+  const int high = interval.high ? row.column(*interval.high) : columns - 1;
+  row.fill_between(low, high, glyph::interval);
+  if (zero > low && zero < high) row.at(zero) = glyph::interval_zero;
+  if (low == high) {
+    row.at(low) = glyph::interval;
+    return;
+  }
+  row.at(low) = interval.low ? glyph::interval_low : glyph::open_low;
+  row.at(high) = interval.high ? glyph::interval_high : glyph::open_high;
+}
+
 std::string mean_row(const Frame& frame, const Treatment& t) {
   Row row(frame, "", false);
   if (t.box.count == 0) return row.text();
-  if (t.mean_interval) draw_interval(row, *t.mean_interval, nullptr);
+  if (t.mean_interval) draw_interval(row, *t.mean_interval);
   row.at(row.column(t.box.mean)) = glyph::mean;
   return row.text();
 }
@@ -226,11 +241,15 @@ void difference_rows(const Picture& picture, const LabelShown& shown,
   int wide = 0;
   double smallest = 0;  // zero is always on the axis
   double largest = 0;
+  bool open = false;
   for (const Difference& d : picture.differences) {
     labels.push_back(cut_label(shown(d.label)));
     wide = std::max(wide, static_cast<int>(labels.back().size()));
-    smallest = std::min({smallest, d.interval.low, d.estimate});
-    largest = std::max({largest, d.interval.high, d.estimate});
+    smallest = std::min(smallest, d.estimate);
+    largest = std::max(largest, d.estimate);
+    if (d.interval && d.interval->low) smallest = std::min(smallest, *d.interval->low);
+    if (d.interval && d.interval->high) largest = std::max(largest, *d.interval->high);
+    open = open || (d.interval && (!d.interval->low || !d.interval->high));
   }
   const Frame frame = frame_for(wide, smallest, largest);
   rows.emplace_back();
@@ -240,16 +259,17 @@ void difference_rows(const Picture& picture, const LabelShown& shown,
     Row row(frame, labels[i], false);
     const int zero = row.column(0);
     row.at(zero) = glyph::zero;
-    draw_interval(row, d.interval, &zero);
+    if (d.interval) draw_difference(row, *d.interval, frame.columns, zero);
     row.at(row.column(d.estimate)) = glyph::mean;
     rows.push_back(row.text());
   }
   axis_rows(frame, rows);
-  legend_rows({codes({glyph::mean}, " difference"),
-               codes({glyph::interval_low, glyph::interval, glyph::interval_high},
-                     " simultaneous interval"),
-               codes({glyph::zero}, " zero")},
-              rows);
+  std::vector<std::string> legend = {
+      codes({glyph::mean}, " difference"),
+      codes({glyph::interval_low, glyph::interval, glyph::interval_high}, " simultaneous interval"),
+      codes({glyph::zero}, " zero")};
+  if (open) legend.push_back(codes({glyph::open_low, glyph::open_high}, " open end"));
+  legend_rows(legend, rows);
 }
 
 }  // namespace

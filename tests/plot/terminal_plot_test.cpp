@@ -130,7 +130,8 @@ TEST(TerminalPlotTest, ControlMarkedAndLabelsShownSafelyAndCut) {
 
 TEST(TerminalPlotTest, DifferencesCrossTheZeroMarkWhereTheirIntervalCoversIt) {
   plot::Picture picture = picture_of({{"c", {1, 2, 3}}, {"t1", {2, 3, 4}}, {"t2", {6, 7, 8}}});
-  picture.differences = {{"t1 - c", 1, {-0.5, 2.5}}, {"t2 - c", 5, {3.5, 6.5}}};
+  picture.differences = {{"t1 - c", 1, plot::OpenInterval{-0.5, 2.5}},
+                         {"t2 - c", 5, plot::OpenInterval{3.5, 6.5}}};
   picture.differences_heading = "Differences from the control";
   const auto rows = plot::terminal_rows(picture);
   expect_fits(rows);
@@ -146,6 +147,29 @@ TEST(TerminalPlotTest, DifferencesCrossTheZeroMarkWhereTheirIntervalCoversIt) {
   // The zero mark stands over the axis's tick "0".
   const std::string& ticks = *(heading + 4);
   EXPECT_EQ(ticks.find(" 0 ") + 1, clear.find(kZero));
+}
+
+TEST(TerminalPlotTest, OneSidedIntervalsRunToTheEdgeAndNoIntervalLeavesTheEstimate) {
+  plot::Picture picture = picture_of({{"c", {1, 2, 3}}, {"t1", {2, 3, 4}}});
+  picture.differences = {{"above", 1, plot::OpenInterval{-0.5, std::nullopt}},
+                         {"below", 1, plot::OpenInterval{std::nullopt, 2.5}},
+                         {"none", 1, std::nullopt}};
+  const auto rows = plot::terminal_rows(picture);
+  expect_fits(rows);
+  const auto above = std::find_if(rows.begin(), rows.end(),
+                                  [](const std::string& r) { return r.rfind(" above", 0) == 0; });
+  ASSERT_NE(above, rows.end());
+  const std::string& below = *(above + 1);
+  const std::string& none = *(above + 2);
+  const std::string& axis = *(above + 3);
+  // The open end in the last (first) column of the axis line.
+  EXPECT_EQ(above->size(), axis.size());
+  EXPECT_EQ(above->back(), static_cast<char>(175));  // »
+  EXPECT_EQ(below[axis.find_first_not_of(' ')], static_cast<char>(174));  // «
+  EXPECT_EQ(count_of(none, kMean), 1u);
+  EXPECT_EQ(count_of(none, kZero), 1u);
+  EXPECT_EQ(none.find(static_cast<char>(205)), std::string::npos);  // no ═
+  EXPECT_NE(plot::terminal_text(rows).find("«» open end"), std::string::npos);
 }
 
 }  // namespace
