@@ -68,20 +68,17 @@ std::vector<FigureRow<OnewayFigures>> make_oneway_table() {
                      contrasts},
                 });
   append(table, error_and_total_rows<OnewayFigures>());
-  append(table, {
-                    {FigureId::g, "g", "", "g", FigureList::named,
-                     [](const OnewayFigures& f, std::size_t) -> const Value& { return f.g; }},
-                    {FigureId::b, "b", "", "b", FigureList::named,
-                     [](const OnewayFigures& f, std::size_t) -> const Value& { return f.b; }},
-                    {FigureId::estimate, "estimate", "",
-                     "Estimate of " + glyph(console::glyphs::small_sigma) + "^2",
-                     FigureList::named,
-                     [](const OnewayFigures& f, std::size_t) -> const Value& {
-                       return f.estimate;
-                     },
-                     nullptr,
-                     [](const OnewayFigures& f) -> const Value* { return &f.estimate_scale; }},
-                });
+  append(table,
+         {
+             {FigureId::g, "g", "", "g", FigureList::named,
+              [](const OnewayFigures& f, std::size_t) -> const Value& { return f.g; }},
+             {FigureId::b, "b", "", "b", FigureList::named,
+              [](const OnewayFigures& f, std::size_t) -> const Value& { return f.b; }},
+             {FigureId::estimate, "estimate", "",
+              "Estimate of " + glyph(console::glyphs::small_sigma) + "^2", FigureList::named,
+              [](const OnewayFigures& f, std::size_t) -> const Value& { return f.estimate; },
+              nullptr, [](const OnewayFigures& f) -> const Value* { return &f.estimate_scale; }},
+         });
   return table;
 }
 
@@ -91,9 +88,7 @@ std::vector<FigureRow<ControlFigures>> make_control_table() {
   const std::string bar = glyph(console::glyphs::bar);
   append(table, {
                     {FigureId::d, "d", "", bar + "d #" + bar, FigureList::comparisons,
-                     [](const ControlFigures& f, std::size_t i) -> const Value& {
-                       return f.d[i];
-                     },
+                     [](const ControlFigures& f, std::size_t i) -> const Value& { return f.d[i]; },
                      [](const ControlFigures& f) { return f.d.size(); }},
                 });
   return table;
@@ -134,8 +129,10 @@ std::vector<TableEntry> entries(const std::vector<FigureRow<Figures>>& table,
     const std::size_t n = row.count(figures);
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t q = r; q < end; ++q) {
-        list.push_back({{table[q].id, static_cast<int>(i + 1)}, &table[q].value(figures, i),
-                        table[q].scale ? table[q].scale(figures) : nullptr, q});
+        list.push_back({{table[q].id, static_cast<int>(i + 1)},
+                        &table[q].value(figures, i),
+                        table[q].scale ? table[q].scale(figures) : nullptr,
+                        q});
       }
     }
     r = end;

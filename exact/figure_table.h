@@ -23,9 +23,9 @@ namespace exact {
 template <typename Figures>
 struct FigureRow {
   FigureId id;
-  std::string_view name;    // the JSON name
-  std::string row;          // the report's row ("Treatments"), or empty; '#' stands for the index
-  std::string column;       // its column ("MS"), or the label alone ("g"); '#' as in `row`
+  std::string_view name;  // the JSON name
+  std::string row;        // the report's row ("Treatments"), or empty; '#' stands for the index
+  std::string column;     // its column ("MS"), or the label alone ("g"); '#' as in `row`
   FigureList list = FigureList::named;
   // The exact value of the figure, or of its number `index` (from 0) when
   // the report has one per contrast or per treatment.

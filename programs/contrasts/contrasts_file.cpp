@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ struct Coefficient {
   console::TypedDecimal exact;
 };
 
-// The coefficients of one --contrast, separated by commas; "" when they
+// The coefficients of one --contrast, separated by commas; none when they
 // read, otherwise what is wrong.
-std::string read_coefficients(const std::string& text, std::vector<Coefficient>& out) {
+std::optional<std::string> read_coefficients(const std::string& text,
+                                             std::vector<Coefficient>& out) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
@@ -50,7 +52,7 @@ std::string read_coefficients(const std::string& text, std::vector<Coefficient>&
              "' in --contrast '" + console::shown_text(text, console::kShownCellLimit) + "'";
     }
     out.push_back({typed.parsed.value, std::move(typed.exact)});
-    if (comma == std::string::npos) return "";
+    if (comma == std::string::npos) return std::nullopt;
     start = comma + 1;
   }
 }
@@ -75,8 +77,9 @@ int run_contrasts_file(const CommandLine& line) {
     return usage("at most " + std::to_string(kMaxContrasts) + " contrasts");
   }
   for (std::size_t j = 0; j < given.size(); ++j) {
-    const std::string fault = read_coefficients(given[j], weights[j]);
-    if (!fault.empty()) return usage(fault);
+    if (const std::optional<std::string> fault = read_coefficients(given[j], weights[j])) {
+      return usage(*fault);
+    }
   }
 
   shared::FileDesign design;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/numeric/table_slot.h"
 #include "console/text/shown_text.h"
 #include "exact/figure_table.h"
 #include "exact/control_exact.h"
@@ -33,7 +34,7 @@ class ControlRows final : public ControlValues {
   console::Real k() const override { return whole(rows_.size() - 1); }
   console::Real n() const override { return whole(design_.count(rows_[0])); }
   console::Real y(console::Real r, console::Real j) const override {
-    const auto row = static_cast<std::size_t>(r.to_double()) - 1;
+    const std::size_t row = console::table_slot(r, rows_.size() + 1) - 1;
     return design_.y(whole(rows_[row] + 1), j);
   }
   const std::vector<std::size_t>& rows() const { return rows_; }

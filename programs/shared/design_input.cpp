@@ -14,7 +14,7 @@ namespace shared {
 
 std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
   for (const std::string& path : line.files) {
-    std::string fault;
+    std::optional<Fault> fault;
     switch (line.input) {
       case CommandLine::Input::data:
         fault = read_design_file_in_pieces(path, line.read,
@@ -27,8 +27,8 @@ std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
         fault = read_sums_file(path, SumsKind::summary, design);
         break;
     }
-    if (!fault.empty()) {
-      std::fprintf(stderr, "%s\n", fault.c_str());
+    if (fault) {
+      std::fprintf(stderr, "%s\n", fault->text().c_str());
       return kStatusUsage;
     }
   }

@@ -65,8 +65,8 @@ int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn sessio
                                                          "' is the data file"));
         return kStatusUsage;
       }
-      if (const std::string fault = picture_fault(line); !fault.empty()) {
-        write_text(stderr, usage_error_line(program, fault));
+      if (const std::optional<std::string> fault = picture_fault(line)) {
+        write_text(stderr, usage_error_line(program, *fault));
         return kStatusUsage;
       }
       return batch(line);
@@ -90,7 +90,7 @@ int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn sessio
 
 }  // namespace
 
-std::string picture_fault(const CommandLine& line) {
+std::optional<std::string> picture_fault(const CommandLine& line) {
   const auto svg = line.options.find("svg");
   if (svg != line.options.end() && same_file(line.file, svg->second.back())) {
     return "the SVG file '" + console::shown_text(svg->second.back()) + "' is the data file";
@@ -103,7 +103,7 @@ std::string picture_fault(const CommandLine& line) {
       }
     }
   }
-  return "";
+  return std::nullopt;
 }
 
 bool write_svg_file(const CommandLine& line, const common::RunRecord& record) {

@@ -3,6 +3,9 @@
 // argument the interactive session runs as it always has.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <string>
 
 #include "console/model/console.h"
@@ -23,9 +26,9 @@ using SessionFn = void (*)(console::Console& c, const common::RunSettings& setti
 common::RunSettings run_settings(const CommandLine& line);
 
 // What keeps a file run from drawing its picture: the SVG file --svg names
-// is the data file, or the design is read as sums, without values; "" when
-// nothing does.
-std::string picture_fault(const CommandLine& line);
+// is the data file, or the design is read as sums, without values; none
+// when nothing does.
+std::optional<std::string> picture_fault(const CommandLine& line);
 
 // Writes the SVG document a run with --svg=OUT left in its record to OUT,
 // replacing a file only whole; false after "PROGRAM: write error: OUT:

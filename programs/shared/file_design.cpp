@@ -5,16 +5,16 @@
 #include <cstring>
 #include <memory>
 
+#include "console/numeric/table_slot.h"
 #include "console/text/shown_text.h"
 
 namespace shared {
 namespace {
 
-// The place from 0 of a loop counter, a whole Real from 1: its significand
-// shifted down to its units.
-std::size_t position(console::Real counter) {
-  const int units = 152 - counter.biased_exponent();  // significand bits below the units
-  return static_cast<std::size_t>(counter.significand() >> units) - 1;
+// The place from 0 of a loop counter (a whole Real from 1) over `count`
+// places.
+std::size_t position(console::Real counter, std::size_t count) {
+  return console::table_slot(counter, count + 1) - 1;
 }
 
 console::Real count_real(std::size_t count) {
@@ -96,11 +96,12 @@ console::Real FileDesign::k() const {
 }
 
 console::Real FileDesign::n(console::Real i) const {
-  return count_real(spool_.size(position(i)));
+  return count_real(spool_.size(position(i, labels_.size())));
 }
 
 console::Real FileDesign::y(console::Real i, console::Real j) const {
-  return spool_.at(position(i), position(j));
+  const std::size_t t = position(i, labels_.size());
+  return spool_.at(t, position(j, spool_.size(t)));
 }
 
 exact::OnewayDesign FileDesign::exact_design() const {
@@ -113,11 +114,11 @@ exact::OnewayDesign FileDesign::exact_design() const {
   return design;
 }
 
-std::string read_design_file(const std::string& path, const ReadOptions& options,
-                             FileDesign& design) {
+std::optional<Fault> read_design_file(const std::string& path, const ReadOptions& options,
+                                      FileDesign& design) {
   std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
   const std::string shown_path = console::shown_text(path);
-  if (!file) return shown_path + ": " + std::strerror(errno);
+  if (!file) return unreadable(shown_path, errno);
   try {
     // The first file numbers the treatments as the design does.
     if (design.treatments() == 0) {
@@ -127,11 +128,10 @@ std::string read_design_file(const std::string& path, const ReadOptions& options
       read_design(file.get(), options, match);
     }
   } catch (const FileError& e) {
-    return shown_path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) +
-           ": " + e.message;
+    return fault_at(shown_path, e);
   }
-  if (std::ferror(file.get())) return shown_path + ": " + std::strerror(errno);
-  return "";
+  if (std::ferror(file.get())) return unreadable(shown_path, errno);
+  return std::nullopt;
 }
 
 }  // namespace shared

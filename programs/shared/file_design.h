@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
 #include "programs/shared/data_file.h"
+#include "programs/shared/fault.h"
 #include "programs/shared/spool.h"
 #include "stats/design.h"
 
@@ -76,9 +78,9 @@ class FileDesign final : public DesignSink, public stats::Design {
 
 // Reads the design of `path` ("-" is standard input) into `design`, its
 // treatments matched by label with those `design` holds already.  Returns
-// "" when it is read, otherwise the one line that says what is wrong:
-// "FILE:LINE:COLUMN: message", or why the file cannot be read.
-std::string read_design_file(const std::string& path, const ReadOptions& options,
-                             FileDesign& design);
+// none when it is read, otherwise what is wrong (at its place) or why the
+// file cannot be read.
+std::optional<Fault> read_design_file(const std::string& path, const ReadOptions& options,
+                                      FileDesign& design);
 
 }  // namespace shared

@@ -233,8 +233,9 @@ unsigned machine_cores() {
   return cores == 0 ? 1 : cores;
 }
 
-std::string read_design_file_in_pieces(const std::string& path, const ReadOptions& options,
-                                       unsigned jobs, FileDesign& design) {
+std::optional<Fault> read_design_file_in_pieces(const std::string& path,
+                                                const ReadOptions& options, unsigned jobs,
+                                                FileDesign& design) {
   if (jobs <= 1 || path == "-" || options.data_start != 0) {
     return read_design_file(path, options, design);
   }
@@ -290,7 +291,7 @@ std::string read_design_file_in_pieces(const std::string& path, const ReadOption
       design.append_values(design.index_of(part.labels()[t]), part, t);
     }
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace shared

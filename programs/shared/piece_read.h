@@ -33,7 +33,8 @@ unsigned machine_cores();
 std::vector<std::size_t> piece_cuts(std::string_view file, unsigned jobs);
 
 // read_design_file() with up to `jobs` threads.
-std::string read_design_file_in_pieces(const std::string& path, const ReadOptions& options,
-                                       unsigned jobs, FileDesign& design);
+std::optional<Fault> read_design_file_in_pieces(const std::string& path,
+                                                const ReadOptions& options, unsigned jobs,
+                                                FileDesign& design);
 
 }  // namespace shared

@@ -253,17 +253,16 @@ std::string decimal_text(const mpq_class& q) {
   return (q < 0 ? "-" : "") + digits;
 }
 
-std::string read_sums_file(const std::string& path, SumsKind kind, FileDesign& design) {
+std::optional<Fault> read_sums_file(const std::string& path, SumsKind kind, FileDesign& design) {
   std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
-  if (!file) return path + ": " + std::strerror(errno);
+  if (!file) return unreadable(path, errno);
   try {
     read_rows(file.get(), kind, design);
   } catch (const FileError& e) {
-    return path + ":" + std::to_string(e.place.line) + ":" + std::to_string(e.place.column) + ": " +
-           e.message;
+    return fault_at(path, e);
   }
-  if (std::ferror(file.get())) return path + ": " + std::strerror(errno);
-  return "";
+  if (std::ferror(file.get())) return unreadable(path, errno);
+  return std::nullopt;
 }
 
 bool write_sums(std::FILE* out, const FileDesign& design) {

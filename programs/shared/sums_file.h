@@ -33,10 +33,10 @@ std::optional<mpq_class> parse_decimal(std::string_view text);
 // "0.001".  The denominator of q has no prime factor but 2 and 5.
 std::string decimal_text(const mpq_class& q);
 
-// Adds the rows of `path` ("-" is standard input) to `design`.  Returns ""
-// when they are read, otherwise the one line that says what is wrong:
-// "FILE:LINE:COLUMN: message", or why the file cannot be read.
-std::string read_sums_file(const std::string& path, SumsKind kind, FileDesign& design);
+// Adds the rows of `path` ("-" is standard input) to `design`.  Returns
+// none when they are read, otherwise what is wrong (at its place) or why the
+// file cannot be read.
+std::optional<Fault> read_sums_file(const std::string& path, SumsKind kind, FileDesign& design);
 
 // The sums file of `design`: the header line, then one row per treatment in
 // the design's order.  False when it could not all be written.

@@ -92,6 +92,18 @@ TEST(TableSlot, IsTheCounterRoundedAndChecked) {
     EXPECT_THROW(console::table_slot(real(outside), 101), std::out_of_range) << outside;
 }
 
+// The counters of a design read from a file run past the 16 bits of
+// to_whole(), up to 2^24 values in a treatment; a fraction there is still an
+// overflow, as to_whole() makes it.
+TEST(TableSlot, CountersOfALargeDesign) {
+  const std::size_t size = (std::size_t{1} << 24) + 1;
+  for (const double counter : {32767.0, 32768.0, 40000.0, 65536.0, 1048577.0, 16777216.0})
+    EXPECT_EQ(console::table_slot(real(counter), size), static_cast<std::size_t>(counter))
+        << counter;
+  EXPECT_THROW(console::table_slot(real(65536), 65536), std::out_of_range);
+  EXPECT_THROW(console::table_slot(real(40000.5), size), console::ArithmeticError);
+}
+
 TEST(TableSlot, ReachesTheEntryOfAOneOrTwoWayTable) {
   std::array<std::array<Real, 4>, 3> table{};
   console::at(table, real(2), real(3)) = real(7);

@@ -81,10 +81,16 @@ TEST(PieceRead, WideFileFaultThatNoPieceSeesAlone) {
   testing_support::TempDirectory scratch("piece-read");
   const std::string path = scratch.file("wide.csv", make(rows, 1000, gap_to));
   shared::FileDesign one_core;
-  const std::string expected = shared::read_design_file(path, shared::ReadOptions{}, one_core);
-  EXPECT_EQ(expected, path + ":1002:11: missing value: a later row has a value for this treatment");
+  const std::optional<shared::Fault> expected =
+      shared::read_design_file(path, shared::ReadOptions{}, one_core);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(expected->text(),
+            path + ":1002:11: missing value: a later row has a value for this treatment");
   shared::FileDesign in_pieces;
-  EXPECT_EQ(shared::read_design_file_in_pieces(path, shared::ReadOptions{}, 4, in_pieces), expected);
+  const std::optional<shared::Fault> in_pieces_fault =
+      shared::read_design_file_in_pieces(path, shared::ReadOptions{}, 4, in_pieces);
+  ASSERT_TRUE(in_pieces_fault);
+  EXPECT_EQ(in_pieces_fault->text(), expected->text());
 }
 
 }  // namespace
