@@ -78,9 +78,92 @@ mpz_class wide(Unsigned128 x) {
   return wide(static_cast<Signed128>(x >> 1)) * 2 + static_cast<unsigned long>(x & 1);
 }
 
-// The two representations of a value as a whole number of units.
+// Running sums of y and y^2 in 128 bits, the squares moved into GMP
+// whenever their sum would overflow.
+class ShortSums {
+ public:
+  void add(std::int64_t y) {
+    sum_ += y;
+    const auto square = static_cast<Unsigned128>(static_cast<Signed128>(y) * y);
+    if (__builtin_add_overflow(pending_, square, &pending_)) {
+      squares_ += wide(pending_ - square);
+      pending_ = square;
+    }
+  }
+  Signed128 sum128() const { return sum_; }
+  mpz_class sum() const { return wide(sum_); }
+  mpz_class squares() const { return squares_ + wide(pending_); }
+
+ private:
+  Signed128 sum_ = 0;
+  Unsigned128 pending_ = 0;
+  mpz_class squares_;
+};
+
+// Running sums of |n y - S| and |2 y - M|, M twice the median.
+class ShortDeviations {
+ public:
+  ShortDeviations(std::size_t n, const ShortSums& sums, std::int64_t low_middle,
+                  std::int64_t high_middle)
+      : n_(static_cast<Signed128>(n)),
+        sum_(sums.sum128()),
+        median2_(static_cast<Signed128>(low_middle) + high_middle) {}
+  void add(std::int64_t y) {
+    const Signed128 d = n_ * y - sum_;
+    from_mean_ += d < 0 ? -d : d;
+    const Signed128 e = 2 * static_cast<Signed128>(y) - median2_;
+    from_median_ += e < 0 ? -e : e;
+  }
+  mpz_class median2() const { return wide(median2_); }
+  mpz_class from_mean() const { return wide(from_mean_); }
+  mpz_class from_median() const { return wide(from_median_); }
+
+ private:
+  Signed128 n_, sum_, median2_;
+  Signed128 from_mean_ = 0;
+  Signed128 from_median_ = 0;
+};
+
+class LongSums {
+ public:
+  void add(const mpz_class& y) {
+    sum_ += y;
+    square_ = y * y;
+    squares_ += square_;
+  }
+  const mpz_class& sum() const { return sum_; }
+  const mpz_class& squares() const { return squares_; }
+
+ private:
+  mpz_class sum_, squares_, square_;
+};
+
+class LongDeviations {
+ public:
+  LongDeviations(std::size_t n, const LongSums& sums, const mpz_class& low_middle,
+                 const mpz_class& high_middle)
+      : n_(static_cast<unsigned long>(n)), sum_(sums.sum()), median2_(low_middle + high_middle) {}
+  void add(const mpz_class& y) {
+    d_ = n_ * y - sum_;
+    from_mean_ += abs(d_);
+    d_ = 2 * y - median2_;
+    from_median_ += abs(d_);
+  }
+  const mpz_class& median2() const { return median2_; }
+  const mpz_class& from_mean() const { return from_mean_; }
+  const mpz_class& from_median() const { return from_median_; }
+
+ private:
+  mpz_class n_, sum_, median2_, d_;
+  mpz_class from_mean_, from_median_;
+};
+
+// The two representations of a value as a whole number of units, each with
+// its sums and the bucket of a value in a range cut into equal parts.
 struct Short {
   using Whole = std::int64_t;
+  using Sums = ShortSums;
+  using Deviations = ShortDeviations;
   static Whole of(const console::TypedDecimal& y, std::int64_t finest) {
     if (counts_as_zero(y)) return 0;
     Whole v = 0;
@@ -88,73 +171,145 @@ struct Short {
     for (std::int64_t e = finest; e < y.scale; ++e) v *= 10;
     return y.negative ? -v : v;
   }
+  // floor((y - low) parts / (high - low + 1)), for low <= y <= high.
+  static std::size_t bucket(Whole y, Whole low, Whole high, std::size_t parts) {
+    const auto span = static_cast<Unsigned128>(static_cast<Signed128>(high) - low) + 1;
+    const auto offset = static_cast<Unsigned128>(static_cast<Signed128>(y) - low);
+    return static_cast<std::size_t>(offset * parts / span);
+  }
+  static mpz_class whole(Whole y) { return wide(static_cast<Signed128>(y)); }
 };
 
 struct Long {
   using Whole = mpz_class;
+  using Sums = LongSums;
+  using Deviations = LongDeviations;
   static Whole of(const console::TypedDecimal& y, std::int64_t finest) {
     if (counts_as_zero(y)) return 0;
     mpz_class v(y.digits, 10);
     v *= power_of_ten(y.scale - finest);
     return y.negative ? mpz_class(-v) : v;
   }
+  static std::size_t bucket(const Whole& y, const Whole& low, const Whole& high,
+                            std::size_t parts) {
+    const mpz_class span = high - low + 1;
+    const mpz_class part = (y - low) * static_cast<unsigned long>(parts) / span;
+    return static_cast<std::size_t>(part.get_ui());
+  }
+  static const mpz_class& whole(const Whole& y) { return y; }
 };
 
-// The sums of a treatment's sorted values, in units: the count, sum of y
-// and of y^2, sum of |n y - S| and of |2 y - (twice the median)|.
+// A treatment's figures in units: the sums of y and y^2, the extremes,
+// twice the median, the sums of |n y - S| and of |2 y - 2 median|.
 struct UnitSums {
-  mpz_class sum, squares, median2, from_mean, from_median;
+  mpz_class sum, squares, min, max, median2, from_mean, from_median;
 };
 
-UnitSums unit_sums(const std::vector<std::int64_t>& v) {
-  const auto n = static_cast<Signed128>(v.size());
-  Signed128 sum = 0;
-  mpz_class squares;
-  Unsigned128 pending = 0;
-  for (const std::int64_t y : v) {
-    sum += y;
-    const Unsigned128 square = static_cast<Unsigned128>(static_cast<Signed128>(y) * y);
-    if (__builtin_add_overflow(pending, square, &pending)) {
-      squares += wide(pending - square);
-      pending = square;
+template <class Form>
+UnitSums sorted_sums(const std::vector<typename Form::Whole>& v) {
+  typename Form::Sums sums;
+  for (const auto& y : v) sums.add(y);
+  typename Form::Deviations deviations(v.size(), sums, v[(v.size() - 1) / 2], v[v.size() / 2]);
+  for (const auto& y : v) deviations.add(y);
+  return UnitSums{
+      sums.sum(),           sums.squares(),         Form::whole(v.front()),  Form::whole(v.back()),
+      deviations.median2(), deviations.from_mean(), deviations.from_median()};
+}
+
+// The selection of the median from passes over the values, in a memory
+// that does not grow with them: each pass counts the values of the range
+// that holds the wanted one in kParts equal parts, the next looks only at
+// the part that holds it, and once a part holds at most kCollected values
+// they are sorted.
+constexpr std::size_t kParts = 4096;
+constexpr std::size_t kCollected = std::size_t{1} << 16;
+
+template <class Form>
+class Selection {
+ public:
+  using Whole = typename Form::Whole;
+  Selection(const TreatmentValues& values, std::size_t treatment, std::int64_t finest)
+      : values_(values), treatment_(treatment), finest_(finest) {}
+
+  template <class Fn>
+  void each(const Fn& fn) const {
+    values_.each_value(treatment_,
+                       [&](const console::TypedDecimal& y) { fn(Form::of(y, finest_)); });
+  }
+
+  // The value of place `wanted` (from 0) in sorted order, all values lying in
+  // [min, max].
+  Whole at(std::size_t wanted, Whole low, Whole high) const {
+    std::size_t below = 0;  // values less than `low`
+    for (;;) {
+      if (low == high) return low;
+      std::vector<std::size_t> counts(kParts, 0);
+      std::vector<Whole> lows(kParts), highs(kParts);
+      each([&](const Whole& y) {
+        if (y < low || high < y) return;
+        const std::size_t part = Form::bucket(y, low, high, kParts);
+        if (counts[part] == 0 || y < lows[part]) lows[part] = y;
+        if (counts[part] == 0 || highs[part] < y) highs[part] = y;
+        ++counts[part];
+      });
+      std::size_t part = 0;
+      while (below + counts[part] <= wanted) below += counts[part++];
+      low = lows[part];
+      high = highs[part];
+      if (counts[part] <= kCollected) {
+        std::vector<Whole> held;
+        held.reserve(counts[part]);
+        each([&](const Whole& y) {
+          if (!(y < low || high < y)) held.push_back(y);
+        });
+        std::sort(held.begin(), held.end());
+        return held[wanted - below];
+      }
     }
   }
-  squares += wide(pending);
-  const Signed128 median2 = static_cast<Signed128>(v[(v.size() - 1) / 2]) + v[v.size() / 2];
-  Signed128 from_mean = 0;
-  Signed128 from_median = 0;
-  for (const std::int64_t y : v) {
-    const Signed128 d = n * y - sum;
-    from_mean += d < 0 ? -d : d;
-    const Signed128 e = 2 * static_cast<Signed128>(y) - median2;
-    from_median += e < 0 ? -e : e;
-  }
-  return UnitSums{wide(sum), squares, wide(median2), wide(from_mean), wide(from_median)};
-}
 
-UnitSums unit_sums(const std::vector<mpz_class>& v) {
-  const mpz_class n(static_cast<unsigned long>(v.size()));
-  UnitSums s;
-  for (const mpz_class& y : v) {
-    s.sum += y;
-    s.squares += y * y;
-  }
-  s.median2 = v[(v.size() - 1) / 2] + v[v.size() / 2];
-  mpz_class d;
-  for (const mpz_class& y : v) {
-    d = n * y - s.sum;
-    s.from_mean += abs(d);
-    d = 2 * y - s.median2;
-    s.from_median += abs(d);
-  }
-  return s;
-}
+ private:
+  const TreatmentValues& values_;
+  std::size_t treatment_;
+  std::int64_t finest_;
+};
 
-mpq_class as_q(std::int64_t y) {
-  return mpq_class(wide(static_cast<Signed128>(y)));
-}
-mpq_class as_q(const mpz_class& y) {
-  return mpq_class(y);
+template <class Form>
+UnitSums streamed_sums(const TreatmentValues& values, std::size_t treatment, std::int64_t finest) {
+  using Whole = typename Form::Whole;
+  const Selection<Form> selection(values, treatment, finest);
+  typename Form::Sums sums;
+  std::size_t n = 0;
+  Whole min = 0, max = 0;
+  selection.each([&](const Whole& y) {
+    sums.add(y);
+    if (n == 0 || y < min) min = y;
+    if (n == 0 || max < y) max = y;
+    ++n;
+  });
+  // The middle two places (one for an odd count): the upper one is the
+  // lower's value again, or the least value above it.
+  const Whole low_middle = selection.at((n - 1) / 2, min, max);
+  Whole high_middle = low_middle;
+  if (n % 2 == 0) {
+    std::size_t up_to = 0;
+    bool above = false;
+    Whole least_above = max;
+    selection.each([&](const Whole& y) {
+      if (!(low_middle < y)) {
+        ++up_to;
+      } else if (!above || y < least_above) {
+        least_above = y;
+        above = true;
+      }
+    });
+    if (up_to <= n / 2) high_middle = least_above;
+  }
+  typename Form::Deviations deviations(n, sums, low_middle, high_middle);
+  selection.each([&](const Whole& y) { deviations.add(y); });
+  return UnitSums{
+      sums.sum(),           sums.squares(),         Form::whole(min),        Form::whole(max),
+      deviations.median2(), deviations.from_mean(), deviations.from_median()};
 }
 
 // The rank sums of the pooled values from each treatment's sorted values,
@@ -205,19 +360,23 @@ Summaries summarise_as(const TreatmentValues& values, std::int64_t finest, bool 
   Summaries result;
   result.treatments.resize(values.treatments());
   // With the ranks every treatment's sorted values are kept for the merge;
-  // otherwise one treatment's at a time.
+  // otherwise the medians are selected in passes over the values.
   std::vector<std::vector<Whole>> kept(with_ranks ? values.treatments() : 0);
-  std::vector<Whole> one;
   for (std::size_t t = 0; t < values.treatments(); ++t) {
     TreatmentSummary& s = result.treatments[t];
-    std::vector<Whole>& v = with_ranks ? kept[t] : one;
-    v.clear();
-    v.reserve(values.count(t));
-    values.each_value(t, [&](const console::TypedDecimal& y) { v.push_back(Form::of(y, finest)); });
-    s.n = v.size();
-    if (v.empty()) continue;
-    std::sort(v.begin(), v.end());
-    const UnitSums u = unit_sums(v);
+    s.n = values.count(t);
+    if (s.n == 0) continue;
+    UnitSums u;
+    if (with_ranks) {
+      std::vector<Whole>& v = kept[t];
+      v.reserve(s.n);
+      values.each_value(t,
+                        [&](const console::TypedDecimal& y) { v.push_back(Form::of(y, finest)); });
+      std::sort(v.begin(), v.end());
+      u = sorted_sums<Form>(v);
+    } else {
+      u = streamed_sums<Form>(values, t, finest);
+    }
     const mpq_class n(static_cast<unsigned long>(s.n));
     const mpq_class sum_units(u.sum);
     // In units: the mean S / n, the sum of squares about it Q - S^2 / n,
@@ -227,8 +386,8 @@ Summaries summarise_as(const TreatmentValues& values, std::int64_t finest, bool 
     s.sum = sum_units * unit;
     s.mean = mean_units * unit;
     s.ss = ss_units * unit * unit;
-    s.min = as_q(v.front()) * unit;
-    s.max = as_q(v.back()) * unit;
+    s.min = mpq_class(u.min) * unit;
+    s.max = mpq_class(u.max) * unit;
     s.median = mpq_class(u.median2) / 2 * unit;
     s.deviation_from_mean = mpq_class(u.from_mean) / n * unit;
     s.deviation_from_median = mpq_class(u.from_median) / 2 * unit;

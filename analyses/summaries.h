@@ -6,9 +6,10 @@
 //
 // The values are put on the finest decimal scale of the design as whole
 // numbers (in 64 bits when they all fit, in GMP otherwise), so that sorting
-// and the per-value sums are whole-number operations.  A treatment's values
-// are held in memory while its median is found; the ranks, merged from the
-// treatments' sorted values, hold every value of the design.
+// and the per-value sums are whole-number operations.  The medians are
+// selected in passes over the values, in a memory that does not grow with
+// them; the ranks, merged from the treatments' sorted values, hold every
+// value of the design (and the medians then come from those).
 #pragma once
 
 #include <gmpxx.h>

@@ -313,6 +313,7 @@ TEST(Summaries, LongValuesAgreeWithTheValuesAsRationals) {
     design.add(treatment);
   }
   const auto s = analyses::summarise(design);
+  const auto with_ranks = analyses::summarise(design, true).treatments;
   std::vector<mpq_class> pooled;
   for (const auto& t : q) pooled.insert(pooled.end(), t.begin(), t.end());
   const auto ranks = analyses::rank_sums(design);
@@ -344,8 +345,59 @@ TEST(Summaries, LongValuesAgreeWithTheValuesAsRationals) {
     EXPECT_EQ(s[t].deviation_from_mean, from_mean);
     EXPECT_EQ(s[t].deviation_from_median, from_median);
     EXPECT_EQ(ranks.sums[t], rank_sum);
+    EXPECT_EQ(with_ranks[t].median, median);
+    EXPECT_EQ(with_ranks[t].deviation_from_median, from_median);
   }
   EXPECT_EQ(ranks.ties, (27 - 3) + (8 - 2));  // three 7s and two 2s across the treatments
 }
+
+}  // namespace
+
+namespace {
+
+// The medians selected in passes over the values (no ranks asked for) and
+// those of the sorted values (kept for the ranks) agree, also where one
+// value holds most places, outliers stretch the range far beyond the rest,
+// and the middle two values of an even count differ; on 64-bit whole
+// numbers and, with the outliers, on GMP's.
+class SelectedMedians : public testing::TestWithParam<bool> {};
+
+TEST_P(SelectedMedians, AgreeWithSortedOnes) {
+  const bool outliers = GetParam();
+  analyses::TypedTreatments design;
+  analyses::TypedTreatment clustered{"clustered", {}};
+  for (int i = 0; i < 150000; ++i) clustered.values.push_back(analyses::typed("5"));
+  for (int i = 1; i <= 100001; ++i) {
+    clustered.values.push_back(analyses::typed("5.0000" + std::to_string(100000 + i)));
+  }
+  clustered.values.push_back(analyses::typed(outliers ? "1E10" : "6"));
+  clustered.values.push_back(analyses::typed(outliers ? "-1E10" : "4"));
+  design.add(clustered);
+  // Even: the middle two are 2 and 3.
+  analyses::TypedTreatment even{"even", {}};
+  for (const char* text : {"3", "1", "2", "1E-3", "9", "3"})
+    even.values.push_back(analyses::typed(text));
+  design.add(even);
+  analyses::TypedTreatment one{"one", {analyses::typed("-7.25")}};
+  design.add(one);
+
+  const auto streamed = analyses::summarise(design, false).treatments;
+  const auto sorted = analyses::summarise(design, true).treatments;
+  ASSERT_EQ(streamed.size(), 3u);
+  EXPECT_EQ(sorted[1].median, mpq_class(5, 2));
+  for (std::size_t t = 0; t < streamed.size(); ++t) {
+    EXPECT_EQ(streamed[t].n, sorted[t].n) << t;
+    EXPECT_EQ(streamed[t].median, sorted[t].median) << t;
+    EXPECT_EQ(streamed[t].min, sorted[t].min) << t;
+    EXPECT_EQ(streamed[t].max, sorted[t].max) << t;
+    EXPECT_EQ(streamed[t].ss, sorted[t].ss) << t;
+    EXPECT_EQ(streamed[t].deviation_from_mean, sorted[t].deviation_from_mean) << t;
+    EXPECT_EQ(streamed[t].deviation_from_median, sorted[t].deviation_from_median) << t;
+  }
+  // 250003 values: the middle one is the 125002nd, one of the 5s.
+  EXPECT_EQ(streamed[0].median, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outliers, SelectedMedians, testing::Bool());
 
 }  // namespace
