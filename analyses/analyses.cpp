@@ -58,7 +58,7 @@ Decomposition decompose(const std::vector<TreatmentSummary>& s) {
 std::string design_fault(const TreatmentValues& values, const std::vector<TreatmentSummary>& s) {
   if (s.size() < 2) return "fewer than two treatments";
   for (std::size_t t = 0; t < s.size(); ++t) {
-    if (s[t].n == 0) return quoted(values.label(t)) + " has no values";
+    if (s[t].n == 0) return quoted(values.shown_label(t)) + " has no values";
   }
   return "";
 }
@@ -84,8 +84,8 @@ FTest undefined_f(std::string why) {
 FTest welch_test(const TreatmentValues& values, const std::vector<TreatmentSummary>& s) {
   if (std::string fault = design_fault(values, s); !fault.empty()) return undefined_f(fault);
   for (std::size_t t = 0; t < s.size(); ++t) {
-    if (s[t].n < 2) return undefined_f(quoted(values.label(t)) + " has one value");
-    if (s[t].ss == 0) return undefined_f(quoted(values.label(t)) + " has no variance");
+    if (s[t].n < 2) return undefined_f(quoted(values.shown_label(t)) + " has one value");
+    if (s[t].ss == 0) return undefined_f(quoted(values.shown_label(t)) + " has no variance");
   }
   const mpq_class k = count(s.size());
   std::vector<mpq_class> w;
@@ -120,7 +120,7 @@ FTest brown_forsythe_test(const TreatmentValues& values, const std::vector<Treat
                           const Decomposition& d) {
   if (std::string fault = design_fault(values, s); !fault.empty()) return undefined_f(fault);
   for (std::size_t t = 0; t < s.size(); ++t) {
-    if (s[t].n < 2) return undefined_f(quoted(values.label(t)) + " has one value");
+    if (s[t].n < 2) return undefined_f(quoted(values.shown_label(t)) + " has one value");
   }
   std::vector<mpq_class> part;
   mpq_class denominator;
@@ -174,7 +174,7 @@ RankTest kruskal_wallis_test(const TreatmentValues& values, const std::vector<st
   }
   for (std::size_t t = 0; t < n.size(); ++t) {
     if (n[t] == 0) {
-      test.why = quoted(values.label(t)) + " has no values";
+      test.why = quoted(values.shown_label(t)) + " has no values";
       return test;
     }
   }
@@ -271,6 +271,7 @@ std::vector<TreatmentDescription> describe_all(const TreatmentValues& values,
   for (std::size_t t = 0; t < s.size(); ++t) {
     TreatmentDescription row;
     row.label = values.label(t);
+    row.shown_label = values.shown_label(t);
     row.n = s[t].n;
     if (s[t].n == 0) {
       row.why = "no values";

@@ -28,6 +28,7 @@ struct Interval {
 // undefined for a treatment of one value (`why` says so).
 struct TreatmentDescription {
   std::string label;
+  std::string shown_label;  // as the text shows it
   std::size_t n = 0;
   exact::Value mean, sd, se;
   std::optional<Interval> ci;  // two-sided, at the run's confidence

@@ -59,18 +59,18 @@ void describe_lines(std::vector<std::string>& lines, const std::vector<Treatment
   lines.push_back(left("Treatment", 12) + right("n", 8) + right("Mean", 13) + right("SD", 13) +
                   right("SE", 13));
   for (const TreatmentDescription& r : rows) {
-    lines.push_back(left(r.label, 12) + right(std::to_string(r.n), 8) + right(number(r.mean), 13) +
-                    right(number(r.sd), 13) + right(number(r.se), 13));
+    lines.push_back(left(r.shown_label, 12) + right(std::to_string(r.n), 8) +
+                    right(number(r.mean), 13) + right(number(r.sd), 13) + right(number(r.se), 13));
   }
   lines.push_back(left("Treatment", 12) + right("Interval low", 13) + right("high", 13) +
                   right("Minimum", 13) + right("Median", 13) + right("Maximum", 13));
   for (const TreatmentDescription& r : rows) {
-    lines.push_back(left(r.label, 12) + right(r.ci ? number(r.ci->low) : "-", 13) +
+    lines.push_back(left(r.shown_label, 12) + right(r.ci ? number(r.ci->low) : "-", 13) +
                     right(r.ci ? number(r.ci->high) : "-", 13) + right(number(r.min), 13) +
                     right(number(r.median), 13) + right(number(r.max), 13));
   }
   for (const TreatmentDescription& r : rows) {
-    if (!r.why.empty()) lines.push_back("Treatment '" + r.label + "': " + r.why);
+    if (!r.why.empty()) lines.push_back("Treatment '" + r.shown_label + "': " + r.why);
   }
 }
 

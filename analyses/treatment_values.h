@@ -21,6 +21,9 @@ class TreatmentValues {
   virtual ~TreatmentValues() = default;
   virtual std::size_t treatments() const = 0;
   virtual const std::string& label(std::size_t treatment) const = 0;
+  // The label as the text blocks and their lines of why show it (a file's
+  // label may hold bytes a terminal must not be sent as they are).
+  virtual std::string shown_label(std::size_t treatment) const { return label(treatment); }
   virtual std::size_t count(std::size_t treatment) const = 0;
   // Calls `each` with every value of the treatment, in order.
   virtual void each_value(std::size_t treatment, const ValueFn& each) const = 0;

@@ -11,7 +11,8 @@ namespace {
 // The blocks below the report, from its figures.
 void print_blocks_of(console::Console& c, const RunSettings& settings, const ReportPlan& plan,
                      const exact::ReportFigures& figures) {
-  print_blocks(c, BlockInput{settings, *plan.groups, figures, plan.equal_count, plan.contrasts});
+  print_blocks(c, BlockInput{settings, *plan.groups, figures, plan.equal_count, plan.contrasts,
+                             plan.random_effects});
 }
 
 std::string error_line(const console::ArithmeticError& error) {

@@ -36,6 +36,8 @@ struct ReportPlan {
   std::function<void(console::Console&, exact::ReportValues&)> print;  // the report screen
   // The design's contrasts in exact weights, for the blocks; none without.
   const std::vector<std::vector<mpq_class>>* contrasts = nullptr;
+  // The report has the random-effects estimate of the treatment variance.
+  bool random_effects = false;
 };
 
 // Runs the plan and ends the program.

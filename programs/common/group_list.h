@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/treatment_values.h"
 #include "programs/common/report_block.h"
 
 namespace common {
@@ -37,11 +38,31 @@ class GroupList final : public Groups {
   }
   bool control_first() const override { return control_first_; }
 
+  // Every value of group `group` as written, to `each`, in order.
+  using WrittenEach = std::function<void(
+      std::size_t group, const std::function<void(const console::TypedDecimal&)>& each)>;
+  void set_written(WrittenEach written) { written_ = std::move(written); }
+  // The values as written are those of `values`, group by group (a
+  // session's, typed at its prompts); they must outlive the list.
+  void set_written(const analyses::TreatmentValues& values) {
+    written_ = [&values](std::size_t group,
+                         const std::function<void(const console::TypedDecimal&)>& each) {
+      values.each_value(group, each);
+    };
+  }
+  bool written_values_held() const override { return static_cast<bool>(written_); }
+  void for_each_written_value(
+      std::size_t group,
+      const std::function<void(const console::TypedDecimal&)>& each) const override {
+    if (written_) written_(group, each);
+  }
+
  private:
   std::vector<std::string> labels_;
   std::vector<const exact::TreatmentSums*> sums_;
   ValueAt value_;
   bool control_first_;
+  WrittenEach written_;
 };
 
 // "1", "2", ... for the groups of a session (control: "control" first).

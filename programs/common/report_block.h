@@ -14,6 +14,7 @@
 #include <gmpxx.h>
 
 #include "console/model/console.h"
+#include "console/numeric/number_scan.h"
 #include "console/numeric/real.h"
 #include "exact/report_figures.h"
 #include "exact/treatment_sums.h"
@@ -43,6 +44,14 @@ class Groups {
                               const std::function<void(console::Real)>& each) const = 0;
   // The first group is the control the others are compared with.
   virtual bool control_first() const { return false; }
+  // The run kept the values exactly as written (typed at the prompts, read
+  // from a file), for the blocks computed exactly from them.
+  virtual bool written_values_held() const { return false; }
+  // Calls `each` with every value of the group as written, in the order it
+  // came; nothing when the run kept none.
+  virtual void for_each_written_value(
+      std::size_t /*group*/,
+      const std::function<void(const console::TypedDecimal&)>& /*each*/) const {}
 };
 
 // What a block is given: the run's settings and options, the design's
@@ -58,6 +67,10 @@ struct BlockInput {
   // The design's contrasts, each its weights in the groups' order; none
   // for a design without.
   const std::vector<std::vector<mpq_class>>* contrasts = nullptr;
+  // The report reads the treatments as a random sample of treatments (its
+  // random-effects estimate), so the blocks may give the intraclass
+  // correlation.
+  bool random_effects = false;
 };
 
 struct ReportBlock {

@@ -1,5 +1,6 @@
 #include "programs/common/report_block.h"
 
+#include "programs/common/analyses_block.h"
 #include "programs/common/comparisons_block.h"
 #include "programs/common/pictures_block.h"
 #include "programs/common/probabilities_block.h"
@@ -10,6 +11,7 @@ const std::vector<ReportBlock>& report_blocks() {
   // In print order; the probabilities of the tests come last of the
   // figures, then which means differ, and the pictures below everything.
   static const std::vector<ReportBlock> blocks{
+      analyses_block(),
       probabilities_block(),
       comparisons_block(),
       pictures_block(),

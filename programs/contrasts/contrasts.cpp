@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "analyses/treatment_values.h"
 #include "console/model/input.h"
 #include "console/model/output.h"
 #include "console/model/program.h"
@@ -67,17 +68,20 @@ void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& dat
   }
 }
 
+// Each value also as typed, for the analyses below the report.
 void read_observations(console::Console& c, stats::TreatmentData& data,
-                       exact::OnewayDesign& design) {
+                       exact::OnewayDesign& design, analyses::TypedTreatments& written) {
   std::size_t treatment = 0;
   for (const Real i : counted(data.k)) {
     print_line(c, "");
     print_line(c, "Enter observed values as y(k,n)");
     exact::TreatmentSums& values = design.treatments[treatment++].values;
+    written.add({});
     for (const Real j : counted(at(data.n, i))) {
       const console::TypedNumber y = read_typed_indexed(c, "y", i, j);
       at(data.y, i, j) = y.value;
       values.add(y.exact);
+      written.all().back().values.push_back(y.exact);
     }
   }
 }
@@ -155,10 +159,12 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
     console::end_program(c, console::kStatusFailure);
   }
 
-  read_observations(c, *data, design);
+  analyses::TypedTreatments written;
+  read_observations(c, *data, design, written);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::GroupList groups = session_groups(*data, design);
+  common::GroupList groups = session_groups(*data, design);
+  groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),

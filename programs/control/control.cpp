@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "analyses/treatment_values.h"
 #include "console/model/output.h"
 #include "console/model/program.h"
 #include "console/numeric/counted_range.h"
@@ -53,18 +54,23 @@ void print_title(Console& c) {
   common::print_reference(c);
 }
 
-// Each value also exactly as typed into the exact design.
-void read_control_values(Console& c, ControlData& data, exact::ControlDesign& design) {
+// Each value also exactly as typed into the exact design, and as written
+// for the analyses below the report.
+void read_control_values(Console& c, ControlData& data, exact::ControlDesign& design,
+                         analyses::TypedTreatments& written) {
   exact::TreatmentSums& control = design.groups.emplace_back();
+  written.add({});
   for (const Real j : counted(data.n)) {
     const console::TypedNumber y = common::read_typed_indexed(c, "Control", j);
     at(data.y[1], j) = y.value;
     control.add(y.exact);
+    written.all().back().values.push_back(y.exact);
   }
 }
 
 // Treatment i = r - 1 goes to row r, for r = 2..k+1.
-void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& design) {
+void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& design,
+                           analyses::TypedTreatments& written) {
   const Real last_row = data.k + one;
   const Real n = data.n;
   for (const Real r : counted(two, last_row)) {
@@ -73,10 +79,12 @@ void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& 
     console::print_text(c, "Enter observed values as y(k,n) for treatment #");
     console::print_number_line(c, i);
     exact::TreatmentSums& group = design.groups.emplace_back();
+    written.add({});
     for (const Real j : counted(n)) {
       const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
       at(data.y, r, j) = y.value;
       group.add(y.exact);
+      written.all().back().values.push_back(y.exact);
     }
   }
 }
@@ -138,14 +146,16 @@ void run_control(Console& c, const common::RunSettings& settings) {
   console::print_line(c, "");
   console::print_line(c, "Now enter control values");
   console::print_line(c, "");
-  read_control_values(c, *data, design);
+  analyses::TypedTreatments written;
+  read_control_values(c, *data, design, written);
   console::print_line(c, "");
   console::print_line(c, "");
-  read_treatment_values(c, *data, design);
+  read_treatment_values(c, *data, design, written);
   if (settings.record) record_design(*data, *settings.record);
 
   const exact::ControlFigures figures = exact::compute_control_exact(design);
-  const common::GroupList groups = session_groups(*data, design);
+  common::GroupList groups = session_groups(*data, design);
+  groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analyses/treatment_values.h"
 #include "console/model/output.h"
 #include "console/model/program.h"
 #include "console/numeric/counted_range.h"
@@ -51,8 +52,9 @@ void print_title(Console& c) {
 }
 
 // The typed values go to the tables and, exactly as typed, to the exact
-// design.
-void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& design) {
+// design and to the values as written for the analyses below the report.
+void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& design,
+                 analyses::TypedTreatments& written) {
   const console::TypedNumber k =
       common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
   data.k = k.value;
@@ -64,12 +66,14 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
     at(data.n, i) = n.value;
     exact::Treatment& treatment = design.treatments.emplace_back();
     treatment.n = exact::exact_value(n.exact);
+    written.add({});
     console::print_line(c, "");
     console::print_line(c, "Enter observed values as y(k,n)");
     for (const Real j : console::counted(at(data.n, i))) {
       const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
       at(data.y, i, j) = y.value;
       treatment.values.add(y.exact);
+      written.all().back().values.push_back(y.exact);
     }
   }
 }
@@ -109,13 +113,15 @@ void run_oneway(Console& c, const common::RunSettings& settings) {
   const auto data = std::make_unique<stats::TreatmentData>();
   const auto results = std::make_unique<stats::OnewayStats>();
   exact::OnewayDesign design;
+  analyses::TypedTreatments written;
   console::clear_screen(c);
   print_title(c);
-  read_design(c, *data, design);
+  read_design(c, *data, design, written);
   if (settings.record) record_design(*data, *settings.record);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
-  const common::GroupList groups = session_groups(*data, design);
+  common::GroupList groups = session_groups(*data, design);
+  groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),
@@ -128,7 +134,9 @@ void run_oneway(Console& c, const common::RunSettings& settings) {
       [&](Console& out, exact::ReportValues& values) {
         stats::print_anova_table(out, *results, values);
         stats::print_variance_tests(out, *results, values);
-      }};
+      },
+      nullptr,
+      true};
   common::finish_run(c, settings, plan);
 }
 

@@ -37,7 +37,9 @@ int run_oneway_file(const shared::CommandLine& line) {
       [&](console::Console& c, exact::ReportValues& values) {
         stats::print_anova_table(c, results, values);
         stats::print_variance_tests(c, results, values);
-      }};
+      },
+      nullptr,
+      true};
   common::RunRecord record = shared::file_record(design);
   return shared::finish_batch(line, plan, record);
 }

@@ -70,7 +70,13 @@ common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t>
       return design.value(order[group], index);
     };
   }
-  return common::GroupList(std::move(labels), std::move(sums), std::move(value), control_first);
+  common::GroupList groups(std::move(labels), std::move(sums), std::move(value), control_first);
+  if (const analyses::SpooledValues* written = design.written_values()) {
+    groups.set_written([written, order](std::size_t group, const analyses::ValueFn& each) {
+      written->each_value(order[group], each);
+    });
+  }
+  return groups;
 }
 
 int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "console/text/shown_text.h"
+#include "programs/common/analyses_block.h"
 #include "programs/shared/version.h"
 
 namespace shared {
@@ -224,6 +225,8 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
     }
   }
   for (; optind < argc; ++optind) line.files.emplace_back(argv[static_cast<std::size_t>(optind)]);
+  // --all gives the probabilities with every analysis below the report.
+  if (line.options.count("all") != 0) line.p_values = true;
   if (!line.files.empty()) {
     line.file = line.files.front();
     line.action = CommandLine::Action::batch;
@@ -261,6 +264,24 @@ const std::vector<ProgramOption>& shared_options() {
   // A further option of every program: its row here, with its help lines;
   // the block that uses it reads it from the run's settings.
   static const std::vector<ProgramOption> options{
+      {"describe", false, false,
+       "  --describe         below the report, each treatment's n, mean, sd, standard\n"
+       "                     error, interval of the mean, minimum, median, maximum\n"},
+      {"welch", false, false,
+       "  --welch            Welch's and Brown-Forsythe's tests of means, which allow\n"
+       "                     unequal variances\n"},
+      {"homogeneity", false, false,
+       "  --homogeneity      Levene's tests of equal variances, about the means and\n"
+       "                     about the medians\n"},
+      {"kruskal-wallis", false, false,
+       "  --kruskal-wallis   the Kruskal-Wallis rank test (H corrected for ties)\n"},
+      {"effect-sizes", false, false,
+       "  --effect-sizes     eta^2 and omega^2 with their intervals, epsilon^2,\n"
+       "                     Cohen's f (oneway: the intraclass correlation too)\n"},
+      {"confidence", true, false,
+       "  --confidence=LEVEL the level of the intervals, 0 < LEVEL < 1 (0.95)\n",
+       common::check_confidence},
+      {"all", false, false, "  --all              every analysis above and --p-values\n"},
       {"plot", false, false,
        "  --plot             below the report and its blocks, a box plot of the\n"
        "                     treatments with their means, on a shared value axis\n"},

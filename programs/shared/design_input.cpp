@@ -7,12 +7,16 @@
 
 #include "console/terminal/write_error.h"
 #include "console/terminal/terminal.h"
+#include "programs/common/analyses_block.h"
 #include "programs/shared/piece_read.h"
 #include "programs/shared/sums_file.h"
 
 namespace shared {
 
 std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
+  if (line.input == CommandLine::Input::data && common::analyses_wanted(line.options)) {
+    design.keep_written_values(ValueSpool::memory_bound());
+  }
   for (const std::string& path : line.files) {
     std::optional<Fault> fault;
     switch (line.input) {

@@ -64,6 +64,10 @@ bool FileDesign::append_values(std::size_t to, const FileDesign& other, std::siz
   if (count > kMaxCount - spool_.size(to)) return false;
   spool_.append_series(to, other.spool_, from);
   sums_[to].merge(other.sums_[from]);
+  if (written_ && other.written_) {
+    other.written_->each_value(
+        from, [&](const console::TypedDecimal& y) { written_->append(to, y, nullptr); });
+  }
   return true;
 }
 
@@ -75,6 +79,11 @@ void FileDesign::treatment(const std::string& label) {
   labels_.push_back(label);
   spool_.add_series();
   sums_.emplace_back();
+  if (written_) written_->add_treatment(label);
+}
+
+void FileDesign::keep_written_values(std::size_t memory_bytes) {
+  written_ = std::make_unique<analyses::SpooledValues>(memory_bytes);
 }
 
 void FileDesign::observation(std::size_t treatment, const Observation& value) {
@@ -84,6 +93,7 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
                         console::shown_text(labels_[treatment], console::kShownCellLimit) + "'"};
   }
   spool_.append(treatment, value.value);
+  if (written_) written_->append(treatment, *value.exact, value.digits);
   if (value.digits != nullptr) {
     sums_[treatment].add(*value.exact, *value.digits);
   } else {

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "analyses/spooled_values.h"
 #include "console/numeric/real.h"
 #include "exact/oneway_exact.h"
 #include "exact/treatment_sums.h"
@@ -38,6 +40,13 @@ class FileDesign final : public DesignSink, public stats::Design {
   console::Real k() const override;
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
+
+  // Keeps the values as written too, from here on, for the analyses below
+  // the report (in memory up to `memory_bytes`, beyond it in a temporary
+  // file); before anything is read.
+  void keep_written_values(std::size_t memory_bytes);
+  // The values as written, when they are kept.
+  const analyses::SpooledValues* written_values() const { return written_.get(); }
 
   // The treatment of `label`, a new one at the end when the design has
   // none: the files of one design match their treatments by label.
@@ -74,6 +83,7 @@ class FileDesign final : public DesignSink, public stats::Design {
   bool from_sums_ = false;
   ValueSpool spool_;
   std::vector<exact::TreatmentSums> sums_;
+  std::unique_ptr<analyses::SpooledValues> written_;
 };
 
 // Reads the design of `path` ("-" is standard input) into `design`, its

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "analyses/spooled_values.h"
 #include "console/terminal/terminal.h"
 #include "programs/shared/spool.h"
 
@@ -25,6 +26,9 @@ int run_guarded(std::string_view program, const std::function<int()>& run) {
   try {
     return run();
   } catch (const SpoolError& e) {
+    say(program, e.what(), "");
+    return console::kStatusWriteError;
+  } catch (const analyses::SpoolError& e) {
     say(program, e.what(), "");
     return console::kStatusWriteError;
   } catch (const std::bad_alloc&) {

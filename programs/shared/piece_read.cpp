@@ -252,6 +252,10 @@ std::optional<Fault> read_design_file_in_pieces(const std::string& path,
     for (std::size_t p = 0; p < count; ++p) {
       // The pieces share the memory one design may keep of its values.
       read[p] = std::make_unique<Piece>(ValueSpool::memory_bound() / count);
+      // And the values as written, when the analyses below the report ask for them.
+      if (design.written_values()) {
+        read[p]->design.keep_written_values(ValueSpool::memory_bound() / count);
+      }
       const std::string_view bytes = file.substr(cuts[p], cuts[p + 1] - cuts[p]);
       // The first piece is the file's start: its lead is its own.
       const std::string_view piece_lead = p == 0 ? std::string_view() : file.substr(0, lead.bytes);
