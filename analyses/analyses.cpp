@@ -1,6 +1,7 @@
 #include "analyses/analyses.h"
 
 #include <algorithm>
+#include <future>
 
 #include "analyses/quantiles.h"
 #include "analyses/summaries.h"
@@ -233,11 +234,15 @@ EffectSizes effect_sizes(const TreatmentValues& values, const std::vector<Treatm
   e.cohens_f = Value::root_of(d.ss_between / d.ss_within);
   const mpq_class ms_between = d.ss_between / d.df_between;
   const mpq_class f = ms_between / ms_within;
-  e.eta2_ci = proportion_interval(f, d.df_between, d.df_within, confidence);
   // The F that omega^2 (taken as 0 when negative) stands for.
   const mpq_class omega_plus = omega2 < 0 ? mpq_class(0) : omega2;
   const mpq_class f_omega = (omega_plus / d.df_between) / ((1 - omega_plus) / d.df_within);
-  e.omega2_ci = proportion_interval(f_omega, d.df_between, d.df_within, confidence);
+  // The two intervals at once (see noncentrality_interval).
+  std::future<std::optional<Interval>> omega2_ci = std::async(std::launch::async, [&] {
+    return proportion_interval(f_omega, d.df_between, d.df_within, confidence);
+  });
+  e.eta2_ci = proportion_interval(f, d.df_between, d.df_within, confidence);
+  e.omega2_ci = omega2_ci.get();
   if (!with_icc) return e;
   // The intraclass correlation of the random-effects model with the mean
   // count n0 = (N - sum n(i)^2 / N) / (k - 1).

@@ -1,9 +1,14 @@
 #include "analyses/summaries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <queue>
+#include <thread>
 #include <utility>
 
 namespace analyses {
@@ -30,18 +35,63 @@ struct Scale {
   bool short_wholes = true;
 };
 
+// Calls work(t) for every t below `count`, the treatments shared out among
+// up to the machine's cores; the first exception a call throws is thrown
+// again here, once every thread has ended.
+void each_treatment(std::size_t count, const std::function<void(std::size_t)>& work) {
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+  if (threads <= 1) {
+    for (std::size_t t = 0; t < count; ++t) work(t);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::mutex guard;
+  std::exception_ptr failure;
+  const auto run = [&] {
+    for (std::size_t t = next++; t < count; t = next++) {
+      try {
+        work(t);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < threads; ++i) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 Scale design_scale(const TreatmentValues& values) {
-  bool any = false;
-  std::int64_t finest = 0;
-  std::int64_t top = 0;  // every value lies below 10^top
-  for (std::size_t t = 0; t < values.treatments(); ++t) {
+  // Per treatment: whether it has a nonzero value, its finest scale and
+  // the power of ten all its values lie below.
+  struct Span {
+    bool any = false;
+    std::int64_t finest = 0;
+    std::int64_t top = 0;
+  };
+  std::vector<Span> spans(values.treatments());
+  each_treatment(values.treatments(), [&](std::size_t t) {
+    Span& span = spans[t];
     values.each_value(t, [&](const console::TypedDecimal& y) {
       if (counts_as_zero(y)) return;
       const auto length = static_cast<std::int64_t>(y.digits.size());
-      finest = any ? std::min(finest, y.scale) : y.scale;
-      top = any ? std::max(top, y.scale + length) : y.scale + length;
-      any = true;
+      span.finest = span.any ? std::min(span.finest, y.scale) : y.scale;
+      span.top = span.any ? std::max(span.top, y.scale + length) : y.scale + length;
+      span.any = true;
     });
+  });
+  bool any = false;
+  std::int64_t finest = 0;
+  std::int64_t top = 0;
+  for (const Span& span : spans) {
+    if (!span.any) continue;
+    finest = any ? std::min(finest, span.finest) : span.finest;
+    top = any ? std::max(top, span.top) : span.top;
+    any = true;
   }
   Scale scale;
   scale.finest = finest;
@@ -362,10 +412,10 @@ Summaries summarise_as(const TreatmentValues& values, std::int64_t finest, bool 
   // With the ranks every treatment's sorted values are kept for the merge;
   // otherwise the medians are selected in passes over the values.
   std::vector<std::vector<Whole>> kept(with_ranks ? values.treatments() : 0);
-  for (std::size_t t = 0; t < values.treatments(); ++t) {
+  each_treatment(values.treatments(), [&](std::size_t t) {
     TreatmentSummary& s = result.treatments[t];
     s.n = values.count(t);
-    if (s.n == 0) continue;
+    if (s.n == 0) return;
     UnitSums u;
     if (with_ranks) {
       std::vector<Whole>& v = kept[t];
@@ -391,7 +441,7 @@ Summaries summarise_as(const TreatmentValues& values, std::int64_t finest, bool 
     s.median = mpq_class(u.median2) / 2 * unit;
     s.deviation_from_mean = mpq_class(u.from_mean) / n * unit;
     s.deviation_from_median = mpq_class(u.from_median) / 2 * unit;
-  }
+  });
   if (with_ranks) result.ranks = merged_ranks(kept);
   return result;
 }

@@ -25,7 +25,8 @@ class TreatmentValues {
   // label may hold bytes a terminal must not be sent as they are).
   virtual std::string shown_label(std::size_t treatment) const { return label(treatment); }
   virtual std::size_t count(std::size_t treatment) const = 0;
-  // Calls `each` with every value of the treatment, in order.
+  // Calls `each` with every value of the treatment, in order; called for
+  // several treatments at once from several threads.
   virtual void each_value(std::size_t treatment, const ValueFn& each) const = 0;
 };
 

@@ -2,7 +2,9 @@
 // 10 treatments with --accurate --json, against awk summing the value column
 // of the same file, and the peak memory of oneway for 10^4 and 10^6 values.
 // The goal: at most twice awk's time, and the same peak memory for both
-// sizes (memory grows with the treatments, not the values).  The figures are
+// sizes (memory grows with the treatments, not the values).  And every
+// analysis below the report (--all) on the same file against the plain
+// report: the goal at most three times its time.  The figures are
 // printed, never checked.
 //
 // Run (after building the target):
@@ -96,6 +98,9 @@ int main() {
   const Run awk = best_of(5, {"awk", "{s += $2} END {print s}", large});
   const Run oneway = best_of(5, {ONEWAY_PATH, large, "--accurate", "--json"});
   const Run oneway_small = best_of(5, {ONEWAY_PATH, small, "--accurate", "--json"});
+  // The analyses below the report on the same file against the plain report.
+  const Run plain = best_of(5, {ONEWAY_PATH, large});
+  const Run all = best_of(5, {ONEWAY_PATH, large, "--all"});
   unlink(large.c_str());
   unlink(small.c_str());
 
@@ -105,6 +110,11 @@ int main() {
               oneway.status);
   std::printf("  ratio                        %8.2f  (goal at most 2)\n",
               oneway.seconds / awk.seconds);
+  std::printf("  oneway FILE                  %8.3f s  (status %d)\n", plain.seconds, plain.status);
+  std::printf("  oneway FILE --all            %8.3f s  (status %d, peak %ld KiB)\n", all.seconds,
+              all.status, all.max_rss_kib);
+  std::printf("  ratio --all / plain          %8.2f  (goal at most 3)\n",
+              all.seconds / plain.seconds);
   std::printf("peak memory of oneway: 10^4 values %ld KiB, 10^6 values %ld KiB\n",
               oneway_small.max_rss_kib, oneway.max_rss_kib);
   return 0;
