@@ -19,11 +19,6 @@ using console::Real;
 using console::rule_line;
 using console::tab_to;
 
-void print_anova_table(console::Console& c, const OnewayStats& stats, const ExtraRows& extra_rows) {
-  exact::ReportValues classic;
-  print_anova_table(c, stats, classic, extra_rows);
-}
-
 void print_anova_table(console::Console& c, const OnewayStats& stats, exact::ReportValues& values,
                        const ExtraRows& extra_rows) {
   using console::constants::one;

@@ -12,10 +12,7 @@ namespace stats {
 // Rows printed right after the Treatments row has ended its line.
 using ExtraRows = std::function<void(console::Console&, const OnewayStats&)>;
 
-void print_anova_table(console::Console& c, const OnewayStats& stats,
-                       const ExtraRows& extra_rows = {});
-
-// The same, each figure taken from `values` (classic or exact).
+// The ANOVA table, each figure taken from `values` (classic or exact).
 void print_anova_table(console::Console& c, const OnewayStats& stats, exact::ReportValues& values,
                        const ExtraRows& extra_rows = {});
 

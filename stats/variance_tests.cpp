@@ -16,11 +16,6 @@ using console::print_number_line;
 using console::print_text;
 using console::Real;
 
-void print_variance_tests(console::Console& c, const OnewayStats& stats) {
-  exact::ReportValues classic;
-  print_variance_tests(c, stats, classic);
-}
-
 void print_variance_tests(console::Console& c, const OnewayStats& stats,
                           exact::ReportValues& values) {
   using console::constants::ln_ten_approx;

@@ -8,9 +8,8 @@
 
 namespace stats {
 
-void print_variance_tests(console::Console& c, const OnewayStats& stats);
-
-// The same, each figure taken from `values` (classic or exact).
+// Cochran's, Bartlett's and the random-effects lines, each figure taken
+// from `values` (classic or exact).
 void print_variance_tests(console::Console& c, const OnewayStats& stats,
                           exact::ReportValues& values);
 

@@ -4,10 +4,11 @@
 
 namespace console {
 
-GuardedDisplay::GuardedDisplay(Display& inner, TerminalDisplay* view, Clock clock,
+GuardedDisplay::GuardedDisplay(TerminalDisplay* view, Display* text, Clock clock,
                                KeysWaiting keys_waiting, Append append, Send send)
-    : inner_(inner),
-      view_(view),
+    : view_(view),
+      both_(view && text ? std::make_optional<TeeDisplay>(*view, *text) : std::nullopt),
+      viewers_(both_ ? &*both_ : view ? static_cast<Display*>(view) : text),
       clock_(std::move(clock)),
       keys_waiting_(std::move(keys_waiting)),
       append_(std::move(append)),
@@ -24,53 +25,46 @@ void GuardedDisplay::show_held() {
   const Screen& screen = *held_screen_;
   held_screen_ = nullptr;
   cursor_column_ = screen.column;
-  inner_.show(screen, held_cursor_);
+  viewers_->show(screen, held_cursor_);
   last_show_ms_ = clock_();
   shown_once_ = true;
-  prepare();
-  send();
+  send_view();
 }
 
 void GuardedDisplay::finish(const Screen& s) {
   held_screen_ = nullptr;
   cursor_column_ = s.column;
-  inner_.finish(s);
-  prepare();
-  send();
+  viewers_->finish(s);
+  send_view();
+}
+
+template <typename Change>
+void GuardedDisplay::change_view(Change change) {
+  if (view_ == nullptr) return;
+  change(*view_);
+  send_view();
 }
 
 void GuardedDisplay::start(int rows, int columns) {
-  if (view_ == nullptr) return;
-  view_->start(rows, columns);
-  prepare();
-  send();
+  change_view([&](TerminalDisplay& v) { v.start(rows, columns); });
 }
 
 void GuardedDisplay::resize(int rows, int columns) {
-  if (view_ == nullptr) return;
-  view_->resize(rows, columns);
-  prepare();
-  send();
+  change_view([&](TerminalDisplay& v) { v.resize(rows, columns); });
 }
 
 void GuardedDisplay::redraw() {
-  if (view_ == nullptr) return;
-  view_->redraw();
-  prepare();
-  send();
+  change_view([](TerminalDisplay& v) { v.redraw(); });
 }
 
 void GuardedDisplay::note_keys_held(bool held) {
-  if (view_ == nullptr) return;
-  view_->set_keys_held(held);
-  prepare();
-  send();
+  change_view([&](TerminalDisplay& v) { v.set_keys_held(held); });
 }
 
 void GuardedDisplay::give_back() {
   if (view_ == nullptr) return;
   view_->restore();
-  send();
+  send_();
 }
 
 void GuardedDisplay::give_back_at_end() {
@@ -85,12 +79,10 @@ std::string GuardedDisplay::end_bytes() const {
   return bytes;
 }
 
-void GuardedDisplay::prepare() {
-  if (view_ != nullptr) prepare_crash_bytes(end_bytes());
-}
-
-void GuardedDisplay::send() {
-  if (view_ != nullptr) send_();
+void GuardedDisplay::send_view() {
+  if (view_ == nullptr) return;
+  prepare_crash_bytes(end_bytes());
+  send_();
 }
 
 }  // namespace console

@@ -1,5 +1,5 @@
-// The display a program is given on a terminal session: the chosen viewers,
-// with two duties added.
+// The display a program is given on a terminal session: the terminal view,
+// the session text, or both, with two duties added.
 //
 // Frame pacing: a show while more keys are already waiting (type-ahead, a
 // paste) is held back until the program would really wait, or until a frame
@@ -13,12 +13,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/model/display.h"
 #include "console/terminal/clock.h"
 #include "console/terminal/terminal_display.h"
+#include "console/terminal/text_log.h"
 
 namespace console {
 
@@ -32,14 +34,17 @@ class GuardedDisplay final : public Display {
   using Append = std::function<void(std::string_view bytes)>;
   using Send = std::function<void()>;
 
-  // `inner` is told everything; `view` (or nullptr) is the terminal view
-  // among them, whose sink collects bytes until `send` sends them.
-  GuardedDisplay(Display& inner, TerminalDisplay* view, Clock clock, KeysWaiting keys_waiting,
+  // `view` (the terminal view, whose sink collects bytes until `send` sends
+  // them) and `text` (the session text) are told everything; either may be
+  // nullptr, not both.
+  GuardedDisplay(TerminalDisplay* view, Display* text, Clock clock, KeysWaiting keys_waiting,
                  Append append, Send send);
+  GuardedDisplay(const GuardedDisplay&) = delete;
+  GuardedDisplay& operator=(const GuardedDisplay&) = delete;
 
-  void scrolling(const Screen& s) override { inner_.scrolling(s); }
-  void clearing(const Screen& s) override { inner_.clearing(s); }
-  void beep() override { inner_.beep(); }
+  void scrolling(const Screen& s) override { viewers_->scrolling(s); }
+  void clearing(const Screen& s) override { viewers_->clearing(s); }
+  void beep() override { viewers_->beep(); }
   void show(const Screen& s, CursorShape c) override;
   void finish(const Screen& s) override;
 
@@ -61,13 +66,18 @@ class GuardedDisplay final : public Display {
   void give_back_at_end();
 
  private:
-  void prepare();
-  void send();
+  // A change of the view: made, the crash bytes prepared for what it sends,
+  // and sent.  Nothing without a view.
+  template <typename Change>
+  void change_view(Change change);
+  // The view's bytes so far sent, the crash bytes prepared for them first.
+  void send_view();
   // The bytes that give the terminal back at the end.
   std::string end_bytes() const;
 
-  Display& inner_;
-  TerminalDisplay* view_;
+  TerminalDisplay* view_;                // none: the session text alone
+  std::optional<TeeDisplay> both_;       // the view and the text, when there are both
+  Display* viewers_;                     // what is told everything: both_, the view or the text
   Clock clock_;
   KeysWaiting keys_waiting_;
   Append append_;

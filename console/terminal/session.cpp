@@ -63,9 +63,8 @@ Session::Session()
       log_(files_.text_fd < 0
                ? std::nullopt
                : std::make_optional<TextLog>([this](std::string_view text) { send_text(text); })),
-      tee_(view_ && log_ ? std::make_optional<TeeDisplay>(*view_, *log_) : std::nullopt),
       display_(
-          viewers(), view_ ? &*view_ : nullptr, monotonic_ms,
+          view_ ? &*view_ : nullptr, log_ ? &*log_ : nullptr, monotonic_ms,
           [this] { return reader_.keys_waiting(); },
           [this](std::string_view bytes) { draw_out_.append(bytes); },
           [this] { draw_out_.flush(); }),
@@ -87,12 +86,6 @@ Session::Session()
     display_.start(size.rows, size.columns);
     if (files_.keys_from_terminal) reader_.hold(too_small(size));
   }
-}
-
-Display& Session::viewers() {
-  if (tee_) return *tee_;
-  if (view_) return *view_;
-  return *log_;
 }
 
 void Session::send_text(std::string_view text) {

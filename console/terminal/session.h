@@ -60,8 +60,6 @@ class Session {
     Session& s_;
   };
 
-  // What the display tells: the terminal view, the session text, or both.
-  Display& viewers();
   void send_text(std::string_view text);
   Key next_key();
   // About to wait for a key: the screen brought up to date, the session
@@ -77,6 +75,11 @@ class Session {
   // ended, or a break waits, which ends it as soon as it is taken.
   bool output_gives_up() const { return ended() || signals_.break_waiting(); }
 
+  // Each member is made from the ones above it (the files first, then the
+  // signals that wake the reads and writes on them, the terminal's modes,
+  // the outputs, the key reader, the viewers, the display over them), so
+  // they stand in this order; and they go in the reverse one, the display
+  // before what it draws on.
   SessionFiles files_;
   SessionSignals signals_;
   RawMode raw_;
@@ -85,7 +88,6 @@ class Session {
   KeyReader reader_;
   std::optional<TerminalDisplay> view_;
   std::optional<TextLog> log_;
-  std::optional<TeeDisplay> tee_;
   GuardedDisplay display_;
   Keys keyboard_;
   const Screen* screen_ = nullptr;

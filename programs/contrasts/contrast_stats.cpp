@@ -57,12 +57,6 @@ ANOVA_ONE_COPY void compute_contrasts(const ContrastSet& set, const stats::Desig
 }
 
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Real m,
-                         const stats::OnewayStats& stats) {
-  exact::ReportValues classic;
-  print_contrast_rows(c, contrast, m, stats, classic);
-}
-
-void print_contrast_rows(console::Console& c, const ContrastStats& contrast, Real m,
                          const stats::OnewayStats& stats, exact::ReportValues& values) {
   using exact::FigureId;
   int row = 0;

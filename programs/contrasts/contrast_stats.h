@@ -43,10 +43,8 @@ void compute_contrasts(const ContrastSet& set, const stats::Design& data,
 
 // One row per contrast, between the Treatments and the Error rows: the label
 // SSw j, the sum of squares, the text "1" for its degree of freedom, the mean
-// square (the same value) and f = SSw(j) / MSE.
-void print_contrast_rows(console::Console& c, const ContrastStats& contrast, console::Real m,
-                         const stats::OnewayStats& stats);
-// The same, each figure taken from `values` (classic or exact).
+// square (the same value) and f = SSw(j) / MSE; each figure taken from
+// `values` (classic or exact).
 void print_contrast_rows(console::Console& c, const ContrastStats& contrast, console::Real m,
                          const stats::OnewayStats& stats, exact::ReportValues& values);
 

@@ -93,11 +93,6 @@ void print_comparisons(Console& c, const ControlValues& data, const ControlStats
 
 }  // namespace
 
-void print_control_report(Console& c, const ControlData& data, const ControlStats& stats) {
-  exact::ReportValues classic;
-  print_control_report(c, data, stats, classic);
-}
-
 void print_control_report(Console& c, const ControlData& data, const ControlStats& stats,
                           exact::ReportValues& values) {
   print_control_report(c, ControlTable(data), stats, values);

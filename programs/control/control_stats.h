@@ -58,9 +58,8 @@ void compute_control(const ControlData& data, ControlStats& stats);
 
 // The report screen: the ANOVA table over the k+1 groups, then |d i|= for
 // every treatment.  f and d(i) are computed while they are printed, so a
-// failure there leaves the report printed up to that place.
-void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats);
-// The same, each figure taken from `values` (classic or exact).
+// failure there leaves the report printed up to that place.  Each figure is
+// taken from `values` (classic or exact).
 void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats,
                           exact::ReportValues& values);
 void print_control_report(console::Console& c, const ControlValues& data, const ControlStats& stats,

@@ -111,7 +111,8 @@ TEST(AnovaTable, ExtraRowsStandBetweenTreatmentsAndError) {
   testing_support::ScriptedKeyboard keyboard({});
   console::Console c(display, keyboard);
   console::print_line(c, "left over from the entry");
-  stats::print_anova_table(c, *stats, [](console::Console& con, const OnewayStats& s) {
+  exact::ReportValues classic;
+  stats::print_anova_table(c, *stats, classic, [](console::Console& con, const OnewayStats& s) {
     console::print_text(con, " an extra row, MSE");
     console::print_number_line(con, s.MSE);
   });

@@ -180,7 +180,7 @@ TEST(GuardedDisplay, FramePacingWhileKeysKeepComing) {
   long long now = 5000;
   bool keys_waiting = true;
   console::GuardedDisplay display(
-      inner, nullptr, [&] { return now; }, [&] { return keys_waiting; }, [](std::string_view) {},
+      nullptr, &inner, [&] { return now; }, [&] { return keys_waiting; }, [](std::string_view) {},
       [] {});
   Screen screen;
   auto show_at = [&](int column) {
@@ -221,7 +221,7 @@ TEST(GuardedDisplay, CrashBytesArePreparedBeforeTheScreenIsSent) {
   std::vector<std::string> crashed;  // what a crash at each send gives back
   std::vector<std::string> expected;
   console::GuardedDisplay display(
-      view, &view, [] { return 0LL; }, [] { return false; },
+      &view, nullptr, [] { return 0LL; }, [] { return false; },
       [&](std::string_view bytes) { collected.append(bytes); },
       [&] {
         console::give_back_after_crash();
