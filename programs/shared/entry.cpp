@@ -96,7 +96,11 @@ std::optional<std::string> picture_fault(const CommandLine& line) {
     return "the SVG file '" + console::shown_text(svg->second.back()) + "' is the data file";
   }
   if (line.input != CommandLine::Input::data) {
-    for (const char* option : {"plot", "svg"}) {
+    // --all asks for the probabilities and comparisons too, which sums
+    // give: its analyses below the report say instead that they need the
+    // values.
+    for (const char* option : {"plot", "svg", "describe", "welch", "homogeneity",
+                               "kruskal-wallis", "effect-sizes"}) {
       if (line.options.count(option) != 0) {
         return std::string("option '--") + option + "' needs the values, not " +
                (line.input == CommandLine::Input::sums ? "'--sums'" : "'--summary'");

@@ -159,13 +159,24 @@ TEST(AnalysesBlocks, ControlsGroupsWithTheControlFirst) {
   EXPECT_NEAR(describe[0]["mean"].get<double>(), 5.526, 1e-12);
 }
 
+// Sums and summaries hold no values: an analysis asked for by name is a
+// usage error; --all, whose probabilities and comparisons sums do give,
+// prints a line in place of the analyses.
 TEST(AnalysesBlocks, ADesignOfSumsHasNoValuesToAnalyse) {
   const Finished sums = run_program(ONEWAY_PATH, {kPlantGrowth, "--write-sums"});
   ASSERT_EQ(sums.status, 0);
-  const Finished run = run_program(ONEWAY_PATH, {"--sums", "-", "--welch"}, sums.out);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(at(run.out, "\nThe analyses below the report need the values; this design has none.\n"),
+  for (const char* option :
+       {"--describe", "--welch", "--homogeneity", "--kruskal-wallis", "--effect-sizes"}) {
+    const Finished run = run_program(ONEWAY_PATH, {"--sums", "-", option}, sums.out);
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.err, std::string("oneway: option '") + option +
+                           "' needs the values, not '--sums' (try 'oneway --help')\n");
+  }
+  const Finished all = run_program(ONEWAY_PATH, {"--sums", "-", "--all"}, sums.out);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(at(all.out, "\nThe analyses below the report need the values; this design has none.\n"),
             std::string::npos);
+  EXPECT_NE(at(all.out, "\nProbabilities (upper tail)\n"), std::string::npos);
 }
 
 // The session typed at the prompts: the blocks follow its report, from the
