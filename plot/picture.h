@@ -64,6 +64,7 @@ struct Difference {
 struct Picture {
   std::vector<Treatment> treatments;
   std::string test;  // the test in one line: "F(2, 27) = 4.846, p = 0.0159"; may be empty
+  double interval_level = 0;  // the level of the means' intervals (0.95), 0 when unknown
   std::vector<Difference> differences;  // none: no second plot
   std::string differences_heading;       // what the intervals are, e.g. their level
 };

@@ -229,6 +229,7 @@ std::string svg_document(const Picture& picture) {
   double largest = 0;
   bool first = true;
   bool thinned = false;
+  bool intervals = false;
   for (const Treatment& t : picture.treatments) {
     widest = std::max(widest, shown_label(t).size());
     if (t.box.count == 0) continue;
@@ -242,6 +243,7 @@ std::string svg_document(const Picture& picture) {
     largest = first ? high : std::max(largest, high);
     first = false;
     thinned = thinned || t.points.size() < t.box.count;
+    intervals = intervals || t.mean_interval.has_value();
   }
   for (const Difference& d : picture.differences) widest = std::max(widest, d.label.size());
   const double left = label_margin(widest);
@@ -270,9 +272,16 @@ std::string svg_document(const Picture& picture) {
   svg.text += "<title>" + xml_text(title) + "</title>\n";
   svg.rect(0, 0, kWidth, height, "fill=\"#ffffff\"");
   svg.label(left, 22, "start", title, 15, " font-weight=\"bold\"");
+  std::string means = "red: the mean";
+  if (intervals) {
+    char level[48] = "";
+    if (picture.interval_level > 0 && picture.interval_level < 1) {
+      std::snprintf(level, sizeof level, "%.10g%% ", picture.interval_level * 100);
+    }
+    means += std::string(" with its ") + level + "interval";
+  }
   svg.label(left, 40, "start",
-            "Box: quartiles and median, whiskers within 1.5 IQR; points: the values; "
-            "red: the mean",
+            "Box: quartiles and median, whiskers within 1.5 IQR; points: the values; " + means,
             10, " fill=\"#555555\"");
   if (thinned) {
     svg.label(left, 53, "start",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "console/model/cp437.h"
 #include "plot/axis.h"
@@ -186,6 +187,14 @@ void legend_rows(const std::vector<std::string>& items, std::vector<std::string>
   if (!row.empty()) rows.push_back(row);
 }
 
+// "95% " for a level of 0.95; "" when the level is not known.
+std::string level_text(double level) {
+  if (!(level > 0 && level < 1)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g%% ", level * 100);
+  return text;
+}
+
 std::string codes(std::initializer_list<char> glyphs, std::string_view words) {
   return std::string(glyphs) + std::string(words);
 }
@@ -228,8 +237,8 @@ void treatment_rows(const Picture& picture, const LabelShown& shown,
       codes({glyph::whisker_low, glyph::whisker, glyph::whisker_high}, " within 1.5 IQR"),
       codes({glyph::outlier}, " beyond"), codes({glyph::mean}, " mean")};
   if (intervals) {
-    legend.push_back(
-        codes({glyph::interval_low, glyph::interval, glyph::interval_high}, " mean's interval"));
+    legend.push_back(codes({glyph::interval_low, glyph::interval, glyph::interval_high},
+                           " mean's " + level_text(picture.interval_level) + "interval"));
   }
   if (control) legend.push_back(codes({glyph::control}, " control"));
   legend_rows(legend, rows);

@@ -74,6 +74,13 @@ bool analyses_wanted(const GivenOptions& options) {
   return analyses_request(options).any();
 }
 
+std::optional<std::vector<analyses::TreatmentDescription>> described_groups(
+    const Groups& groups, const GivenOptions& options) {
+  const analyses::Request request = analyses_request(options);
+  if (!request.describe || !groups.written_values_held()) return std::nullopt;
+  return analyses::describe(WrittenGroups(groups), request.confidence);
+}
+
 std::optional<std::string> check_confidence(std::string_view argument) {
   const std::string text(argument);
   char* end = nullptr;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analyses/analyses.h"
 #include "programs/common/report_block.h"
@@ -22,6 +23,12 @@ analyses::Request analyses_request(const GivenOptions& options);
 
 // The run asks for an analysis that needs the values as written.
 bool analyses_wanted(const GivenOptions& options);
+
+// With --describe (or --all) and the values as written: each group's
+// descriptives at the run's confidence, for the pictures of the means; none
+// otherwise.
+std::optional<std::vector<analyses::TreatmentDescription>> described_groups(
+    const Groups& groups, const GivenOptions& options);
 
 // What is wrong with the argument of --confidence (a level strictly between
 // 0 and 1, as a decimal); none when it is taken.

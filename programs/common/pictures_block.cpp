@@ -11,6 +11,7 @@
 #include "console/model/cp437.h"
 #include "console/model/output.h"
 #include "console/text/shown_text.h"
+#include "programs/common/analyses_block.h"
 #include "plot/svg_plot.h"
 #include "plot/terminal_plot.h"
 #include "probability/upper_tail.h"
@@ -42,6 +43,16 @@ void write_pictures(console::Console& c, const BlockInput& input, std::vector<Js
     return;
   }
   plot::Picture picture = groups_picture(input.groups);
+  // With --describe the means and their intervals are the descriptives'.
+  if (const auto described = described_groups(input.groups, settings.options)) {
+    for (std::size_t g = 0; g < described->size() && g < picture.treatments.size(); ++g) {
+      const analyses::TreatmentDescription& d = (*described)[g];
+      plot::Treatment& t = picture.treatments[g];
+      if (d.mean.defined()) t.box.mean = d.mean.nearest_double();
+      if (d.ci) t.mean_interval = plot::Interval{d.ci->low, d.ci->high};
+    }
+    picture.interval_level = analyses_request(settings.options).confidence;
+  }
   if (settings.given("plot")) {
     for (const std::string& row : plot::terminal_rows(picture, screen_label)) {
       console::print_line(c, row);

@@ -96,6 +96,24 @@ TEST(PlotProgramsTest, ChickwtsRowByRow) {
   EXPECT_EQ(picture_rows(ONEWAY_PATH, kData + "/chickwts.csv"), expected);
 }
 
+TEST(PlotProgramsTest, MeansWithTheirIntervalsFromTheDescriptives) {
+  // R: t.test(weight) of each group: ctrl 4.614882 .. 5.449118, trt1
+  // 4.093239 .. 5.228761, trt2 5.209402 .. 5.842598 at 95%.
+  const std::vector<std::string> rows =
+      picture_rows(ONEWAY_PATH, kData + "/PlantGrowth.csv", {"--describe"});
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows[2], "                               ╞════════■═════════╡");
+  EXPECT_EQ(rows[4], "                   ╞════════════■════════════╡");
+  EXPECT_EQ(rows[6], "                                            ╞══════■══════╡");
+  EXPECT_EQ(rows[10], "╞═╡ mean's 95% interval");
+  // At another level, wider or narrower, and said.
+  const std::vector<std::string> at_90 =
+      picture_rows(ONEWAY_PATH, kData + "/PlantGrowth.csv", {"--describe", "--confidence=0.9"});
+  ASSERT_EQ(at_90.size(), 11u);
+  EXPECT_LT(at_90[2].size(), rows[2].size());
+  EXPECT_EQ(at_90[10], "╞═╡ mean's 90% interval");
+}
+
 TEST(PlotProgramsTest, ControlFromAFileDrawsTheChosenControlFirst) {
   // The report's last blank rows come out before the picture's.
   std::vector<std::string> rows =
