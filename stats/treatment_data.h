@@ -6,6 +6,7 @@
 #include <array>
 
 #include "console/numeric/real.h"
+#include "console/numeric/table_slot.h"
 
 namespace stats {
 
@@ -15,7 +16,7 @@ inline constexpr int kMaxObservations = 100;
 struct TreatmentData {
   console::Real k;
   std::array<console::Real, kMaxTreatments + 1> n{};
-  std::array<std::array<console::Real, kMaxObservations + 1>, kMaxTreatments + 1> y{};
+  console::ValueTable<kMaxTreatments, kMaxObservations> y{};
 };
 
 }  // namespace stats

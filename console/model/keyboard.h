@@ -52,10 +52,14 @@ struct Key {
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kBackspace = 8;
+// The character codes the keyboard, the line editor and the key decoder
+// share: each is also the byte a terminal sends for the key.
+inline constexpr std::uint8_t kEnter = 13;      // Enter, Ctrl-M, CR
+inline constexpr std::uint8_t kBackspace = 8;   // Backspace, Ctrl-H
 inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kLineFeed = 10;   // Ctrl-J, LF
 inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t kDelete = 127;    // Del, DEL
 inline constexpr std::uint8_t kBreak = 3;  // Ctrl-C, and a pending break
 
 class Keyboard {

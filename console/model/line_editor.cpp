@@ -6,13 +6,13 @@
 namespace console {
 namespace {
 
-// Character codes that are editing keys.  Ctrl-B, Ctrl-F, Ctrl-J, Ctrl-K,
-// Ctrl-L and the codes 30 and 31 stand for moves this editor does not make
-// (words, home, lines up and down): they only beep.
+// Character codes that are editing keys (with kLineFeed, kDelete and the
+// others of keyboard.h).  Ctrl-B, Ctrl-F, Ctrl-J, Ctrl-K, Ctrl-L and the
+// codes 30 and 31 stand for moves this editor does not make (words, home,
+// lines up and down): they only beep.
 constexpr std::uint8_t kCtrlB = 2;
 constexpr std::uint8_t kCtrlE = 5;  // erase to the end of the line
 constexpr std::uint8_t kCtrlF = 6;
-constexpr std::uint8_t kCtrlJ = 10;
 constexpr std::uint8_t kCtrlK = 11;
 constexpr std::uint8_t kCtrlL = 12;
 constexpr std::uint8_t kCtrlN = 14;  // cursor to the end of the line
@@ -21,7 +21,6 @@ constexpr std::uint8_t kCodeRight = 28;
 constexpr std::uint8_t kCodeLeft = 29;
 constexpr std::uint8_t kCodeUp = 30;
 constexpr std::uint8_t kCodeDown = 31;
-constexpr std::uint8_t kDeleteCode = 127;
 constexpr std::uint8_t kCtrlPageDownCode = 1;  // Ctrl-PgDn types this character
 constexpr int kTabWidth = 8;
 
@@ -75,7 +74,7 @@ Action action_of(const Key& key) {
       return Action::break_key;
     case kBackspace:
       return Action::backspace;
-    case kDeleteCode:
+    case kDelete:
       return Action::delete_char;
     case kCodeLeft:
       return Action::left;
@@ -98,7 +97,7 @@ Action action_of(const Key& key) {
     case kCtrlL:
     case kCtrlB:
     case kCtrlF:
-    case kCtrlJ:
+    case kLineFeed:
       return Action::beep;
     default:
       return Action::type;

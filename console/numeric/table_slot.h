@@ -15,6 +15,11 @@
 
 namespace console {
 
+// The table of a session's typed values: rows 1..R of columns 1..C (row 0
+// and column 0 unused), zero-filled.
+template <std::size_t R, std::size_t C>
+using ValueTable = std::array<std::array<Real, C + 1>, R + 1>;
+
 // to_whole(counter) when it lies in 0 .. size - 1; std::out_of_range
 // otherwise.  (A counter beyond the range of to_whole fails as to_whole does,
 // with "Overflow"; no count the entry accepts comes near it.)

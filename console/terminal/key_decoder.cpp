@@ -7,12 +7,6 @@
 namespace console {
 namespace {
 
-constexpr std::uint8_t kEscByte = 0x1B;
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
-constexpr std::uint8_t kCtrlH = 8;
-constexpr std::uint8_t kDel = 127;
-
 // No terminal sends a key sequence this long; a longer one is noise: its
 // first bytes up to this length are swallowed as one key, without waiting
 // for its end, and what follows is read as keys of its own.
@@ -170,7 +164,7 @@ Key ss3_key(std::string_view parameters, std::uint8_t final) {
     case 'd':
       return Key::extended_key(ExtendedKey::ctrl_left);
     case 'M':
-      return Key::character(kCr);  // keypad Enter
+      return Key::character(kEnter);  // keypad Enter
     case 'X':
       return Key::character('=');
     default:
@@ -287,7 +281,7 @@ DecodedKey decode_escape(std::string_view bytes, const KeyDecoderSettings& setti
   const std::uint8_t next = byte_at(bytes, 1);
   if (next == '[' || next == 'O') return decode_sequence(bytes, more_may_follow);
   if (!settings.terminal) return take(esc, 1);
-  if (next == kEscByte) {
+  if (next == kEsc) {
     // Alt with a key that sends a sequence (rxvt) is ESC and the sequence;
     // otherwise the Esc key was pressed twice.
     if (bytes.size() == 2) return more_may_follow ? wait_for_more() : take(esc, 1);
@@ -312,14 +306,14 @@ DecodedKey decode_key(std::string_view bytes, const KeyDecoderSettings& settings
                       bool more_may_follow) {
   if (bytes.empty()) return wait_for_more();
   const std::uint8_t b = byte_at(bytes, 0);
-  if (b == kEscByte) return decode_escape(bytes, settings, more_may_follow);
-  const bool erase_is_control = settings.erase != 0 && settings.erase != kCr &&
-                                settings.erase != kEscByte &&
-                                (settings.erase < 0x20 || settings.erase == kDel);
-  if ((erase_is_control && b == settings.erase) || b == kCtrlH) {
+  if (b == kEsc) return decode_escape(bytes, settings, more_may_follow);
+  const bool erase_is_control = settings.erase != 0 && settings.erase != kEnter &&
+                                settings.erase != kEsc &&
+                                (settings.erase < 0x20 || settings.erase == kDelete);
+  if ((erase_is_control && b == settings.erase) || b == kBackspace) {
     return take(Key::character(kBackspace), 1);
   }
-  if (b == kLf && !settings.terminal) return take(Key::character(kEnter), 1);
+  if (b == kLineFeed && !settings.terminal) return take(Key::character(kEnter), 1);
   if (b == 0) return take(kRefused, 1);
   if (b < 0x80) return take(Key::character(b), 1);
   return decode_utf8(bytes, more_may_follow);
@@ -356,7 +350,7 @@ std::optional<Key> KeyDecoder::next(bool more_may_follow) {
     }
     if (after_cr_) {
       after_cr_ = false;
-      if (rest.front() == static_cast<char>(kLf)) {
+      if (rest.front() == static_cast<char>(kLineFeed)) {
         ++start_;
         continue;
       }
@@ -369,7 +363,7 @@ std::optional<Key> KeyDecoder::next(bool more_may_follow) {
       return std::nullopt;
     }
     start_ += decoded.length;
-    after_cr_ = !settings_.terminal && rest.front() == static_cast<char>(kCr);
+    after_cr_ = !settings_.terminal && rest.front() == static_cast<char>(kEnter);
     return decoded.key;
   }
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "console/numeric/real.h"
+#include "console/numeric/table_slot.h"
 
 namespace control {
 
@@ -17,7 +18,7 @@ inline constexpr int kControlColumns = 100;
 struct ControlData {
   console::Real k;  // number of treatments, as typed
   console::Real n;  // observed values per group (control and treatments), as typed
-  std::array<std::array<console::Real, kControlColumns + 1>, kControlRows + 1> y{};
+  console::ValueTable<kControlRows, kControlColumns> y{};
 };
 
 }  // namespace control
