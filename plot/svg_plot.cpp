@@ -176,9 +176,25 @@ void draw_treatment(Svg& svg, const Scale& scale, const Treatment& t, double top
   svg.text += "</g>\n";
 }
 
+// The labels keep to the margin: at most this many characters, a longer
+// one cut and ended with an ellipsis.
+constexpr std::size_t kLabelCharacters = 28;
+
+// `label` cut after kLabelCharacters characters (UTF-8 sequences counted
+// whole; a stray byte as one).
+std::string cut_label(const std::string& label) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if ((static_cast<unsigned char>(label[i]) & 0xC0) == 0x80) continue;
+    if (++characters > kLabelCharacters) return label.substr(0, i) + "\xE2\x80\xA6";
+  }
+  return label;
+}
+
 // Each treatment's label at the left of its band, the control's marked.
 std::string shown_label(const Treatment& t) {
-  return t.control ? t.label + " (control)" : t.label;
+  const std::string label = cut_label(t.label);
+  return t.control ? label + " (control)" : label;
 }
 
 }  // namespace
@@ -245,7 +261,9 @@ std::string svg_document(const Picture& picture) {
     thinned = thinned || t.points.size() < t.box.count;
     intervals = intervals || t.mean_interval.has_value();
   }
-  for (const Difference& d : picture.differences) widest = std::max(widest, d.label.size());
+  for (const Difference& d : picture.differences) {
+    widest = std::max(widest, cut_label(d.label).size());
+  }
   const double left = label_margin(widest);
   const double right = kWidth - kRightMargin;
 
@@ -320,7 +338,7 @@ std::string svg_document(const Picture& picture) {
     for (std::size_t i = 0; i < picture.differences.size(); ++i) {
       const Difference& d = picture.differences[i];
       const double y = differences_top + kDifferenceBand * static_cast<double>(i) + 13;
-      svg.label(left - 8, y + 4, "end", d.label, 12);
+      svg.label(left - 8, y + 4, "end", cut_label(d.label), 12);
       if (d.interval) {
         // An open end runs to the edge of the drawing with an arrowhead.
         const double x_low = d.interval->low ? differences.x(*d.interval->low) : left;

@@ -45,6 +45,13 @@ TEST(SvgDocumentTest, LabelWithMarkupIsEscapedWherePrinted) {
   EXPECT_EQ(svg.find("Thinned"), std::string::npos);
 }
 
+TEST(SvgDocumentTest, LongLabelIsCutToKeepToTheMargin) {
+  const std::string svg =
+      plot::svg_document(two_treatments("ÄÄÄÄÄÄÄÄÄÄ-twenty-eight-chars-and-more"));
+  // 28 characters, the ellipsis after them; never a cut inside an Ä.
+  EXPECT_NE(svg.find(">ÄÄÄÄÄÄÄÄÄÄ-twenty-eight-char…</text>"), std::string::npos);
+}
+
 TEST(SvgDocumentTest, ThinnedPointsAreSaidAndAtMostTheLimitDrawn) {
   std::vector<double> many(5000);
   for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i % 97);
