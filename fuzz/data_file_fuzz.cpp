@@ -1,14 +1,17 @@
 // The data-file reader on arbitrary bytes.
 //
-// The first byte chooses the layout (automatic, long or wide by its value
-// modulo 3); the rest is the file.  read_design must either hand on a whole
-// design or throw one FileError at a place inside the file: a line from 1 to
-// one past the last line, a column from 1 to one past the last character of
-// that line.  A design's treatments are numbered in order of first
+// The first byte chooses the options: the layout (automatic, long or wide
+// by its value modulo 3), the header line (found, present or absent, by its
+// value / 64 modulo 3), decimal commas (bit 2) and missing values refused
+// (bit 3); the rest is the file.  read_design must either
+// hand on a whole design or throw one FileError at a place inside the file
+// (a line from 1 to one past the last line, a column from 1 to one past the
+// last character of that line) or of the file as a whole.  A design's treatments are numbered in order of first
 // appearance, its values come in file order at places inside the file, each
 // value is the Real its text converts to, and the values per treatment add
 // up to the number of values the records hold: one a record (less a header)
-// for the long layout, at most one a cell for the wide.  The records
+// for the long layout, with the observations dropped as missing, at most one
+// a cell for the wide; none is dropped when missing values are refused.  The records
 // themselves must be the same whatever the size of the blocks the file is
 // read in.
 #include <cstddef>
@@ -100,6 +103,11 @@ class Recorder final : public shared::DesignSink {
     ++counts[t];
     ++values;
   }
+  void missing(std::string_view, const Place& p) override {
+    check_inside(lines_, p, "a missing value");
+    ++dropped;
+  }
+  std::size_t dropped = 0;
 
  private:
   const std::vector<std::string_view>& lines_;
@@ -156,8 +164,13 @@ void check_blocks(std::string_view file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return -1;
   const Layout layouts[] = {Layout::automatic, Layout::long_form, Layout::wide};
+  const shared::HeaderLine headers[] = {shared::HeaderLine::automatic, shared::HeaderLine::present,
+                                     shared::HeaderLine::absent};
   shared::ReadOptions options;
   options.layout = layouts[data[0] % 3];
+  options.header = headers[data[0] / 64 % 3];
+  options.decimal_comma = (data[0] & 4) != 0;
+  if ((data[0] & 8) != 0) options.missing = shared::MissingValues::refuse;
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::vector<std::string_view> lines = lines_of(file);
 
@@ -172,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const FileError& e) {
     read = false;
     if (e.message.empty()) fail("a fault without a message at " + at(e.place));
-    check_inside(lines, e.place, "the fault");
+    if (!e.whole_file) check_inside(lines, e.place, "the fault");
   }
   std::fclose(in);
   if (!read) return 0;
@@ -186,10 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A NIST StRD file's records start after its preamble; any other file's
   // records are those of the record reader.
+  if (options.missing == shared::MissingValues::refuse && recorder.dropped > 0) {
+    fail(std::to_string(recorder.dropped) + " missing values dropped, not refused");
+  }
   if (file.rfind("NIST/ITL StRD", 0) == 0) return 0;
   std::size_t fields = 0;
   const std::vector<std::string> rows = records(file, shared::RecordReader::kBlockBytes, &fields);
-  const bool long_form = recorder.values + 1 >= rows.size() && recorder.values <= rows.size();
+  const std::size_t taken = recorder.values + recorder.dropped;
+  const bool long_form = taken + 1 >= rows.size() && taken <= rows.size();
   if (options.layout == Layout::long_form && !long_form) {
     fail(std::to_string(recorder.values) + " values in " + std::to_string(rows.size()) +
          " records of a long file");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace common {
 struct RecordedTreatment {
   std::string label;  // the session's number ("1", "control") or the file's label
   double n = 0;       // the count (as typed in a session: it may have a fraction)
+  std::optional<double> missing = std::nullopt;  // a file's: the observations dropped as missing
 };
 
 // A member of the JSON document: its place as a JSON pointer
@@ -27,6 +29,7 @@ struct RunRecord {
     report,        // the report
     error_report,  // an error report, `message` its line
     refused,       // the program refused its input before any figure
+    input_error,   // a file that cannot be read as a design: `message` its line
   };
   Ending ending = Ending::none;
   std::string refusal;  // refused: the status the program names it by ("not orthogonal")

@@ -147,7 +147,7 @@ int run_contrasts_file(const CommandLine& line) {
         stats::print_variance_tests(c, *results, values);
       },
       &exact_design.contrasts};
-  return shared::finish_batch(line, plan, record);
+  return shared::finish_batch(line, design, plan, record);
 }
 
 }  // namespace contrasts

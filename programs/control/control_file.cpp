@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "console/numeric/table_slot.h"
+#include "console/model/cp437.h"
+#include "console/model/output.h"
+#include "console/model/screen.h"
 #include "console/text/shown_text.h"
 #include "exact/figure_table.h"
 #include "exact/control_exact.h"
@@ -55,9 +58,69 @@ std::string shown(const std::string& label) {
 constexpr const char* kSizesLine =
     "Groups of different sizes: every figure exact, d(i) on MSE (1/n(i) + 1/n(0)).";
 
-int file_fault(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", console::shown_text(file).c_str(), message.c_str());
-  return shared::kStatusUsage;
+// The bytes of the UTF-8 character a byte starts; 0 for a byte that starts
+// none.
+std::size_t character_bytes(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0u) == 0xC0u) return 2;
+  if ((lead & 0xF0u) == 0xE0u) return 3;
+  if ((lead & 0xF8u) == 0xF0u) return 4;
+  return 0;
+}
+
+// A label of the file (UTF-8, as a message shows it) as the screen's codes:
+// a character the code page has no glyph for, or a byte that is no UTF-8,
+// is shown as '?'.
+std::string screen_text(std::string_view label) {
+  std::string codes;
+  std::size_t i = 0;
+  while (i < label.size()) {
+    const auto lead = static_cast<unsigned char>(label[i]);
+    const std::size_t bytes = character_bytes(lead);
+    bool whole = bytes > 0 && i + bytes <= label.size();
+    // The lead byte's bits of the character, then six from each byte after.
+    char32_t ch = bytes == 1 ? lead : lead & (0x7Fu >> bytes);
+    for (std::size_t k = 1; whole && k < bytes; ++k) {
+      const auto next = static_cast<unsigned char>(label[i + k]);
+      whole = (next & 0xC0u) == 0x80u;
+      ch = (ch << 6) | (next & 0x3Fu);
+    }
+    const std::optional<std::uint8_t> code =
+        whole ? console::cp437_from_unicode(ch) : std::nullopt;
+    codes.push_back(code ? static_cast<char>(*code) : '?');
+    i += whole ? bytes : 1;
+  }
+  return codes;
+}
+
+// Below the comparisons of a file's report, what each d compares:
+// "d 1 = trt1 - ctrl, d 2 = trt2 - ctrl", over as many lines as the screen's
+// width needs.
+void print_comparison_labels(console::Console& c, const FileDesign& design,
+                             const std::vector<std::size_t>& rows) {
+  const std::string control = screen_text(shown(design.labels()[rows[0]]));
+  std::string line;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::string item = "d " + std::to_string(i) + " = " +
+                             screen_text(shown(design.labels()[rows[i]])) + " - " + control;
+    const auto width = static_cast<std::size_t>(console::kColumns);
+    if (!line.empty() && line.size() + 2 + item.size() >= width) {
+      console::print_line(c, line + ",");
+      line.clear();
+    } else if (!line.empty()) {
+      line += ", ";
+    }
+    line += item;
+  }
+  console::print_line(c, line);
+  // The report's own ending: two empty lines.
+  console::print_line(c, "");
+  console::print_line(c, "");
+}
+
+
+int file_fault(const CommandLine& line, const std::string& message) {
+  return shared::refuse_input(line, console::shown_text(line.file) + ": " + message);
 }
 
 // --control's label, the last one given; "" for the first treatment.
@@ -78,7 +141,7 @@ int run_control_file(const CommandLine& line) {
     const std::vector<std::string>& labels = design.labels();
     const auto found = std::find(labels.begin(), labels.end(), control_label);
     if (found == labels.end()) {
-      return file_fault(line.file, "no treatment '" + shown(control_label) + "' for the control");
+      return file_fault(line, "no treatment '" + shown(control_label) + "' for the control");
     }
     control = static_cast<std::size_t>(found - labels.begin());
   }
@@ -97,6 +160,7 @@ int run_control_file(const CommandLine& line) {
   common::RunRecord record;
   record.k = static_cast<double>(rows.rows().size() - 1);
   for (const std::size_t t : rows.rows()) record.treatments.push_back(shared::recorded(design, t));
+  record.design.emplace_back("missing", design.missing());
   record.design.emplace_back("control", design.labels()[control]);
 
   const exact::ControlFigures figures = one_size
@@ -121,9 +185,10 @@ int run_control_file(const CommandLine& line) {
       [&] { compute_control(rows, results); },
       [&](console::Console& c, exact::ReportValues& values) {
         print_control_report(c, rows, results, values);
+        print_comparison_labels(c, design, rows.rows());
       }};
-  if (!one_size) return shared::finish_exact_batch(line, plan, record, kSizesLine);
-  return shared::finish_batch(line, plan, record);
+  if (!one_size) return shared::finish_exact_batch(line, design, plan, record, kSizesLine);
+  return shared::finish_batch(line, design, plan, record);
 }
 
 }  // namespace control

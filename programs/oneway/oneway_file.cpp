@@ -41,7 +41,7 @@ int run_oneway_file(const shared::CommandLine& line) {
       nullptr,
       true};
   common::RunRecord record = shared::file_record(design);
-  return shared::finish_batch(line, plan, record);
+  return shared::finish_batch(line, design, plan, record);
 }
 
 }  // namespace oneway

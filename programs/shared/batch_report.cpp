@@ -23,16 +23,18 @@ class NoKeys final : public console::Keyboard {
 }  // namespace
 
 int run_batch_report(std::string_view program,
-                     const std::function<void(console::Console&)>& report) {
+                     const std::function<void(console::Console&)>& report, std::string_view below) {
   int write_error = 0;
-  console::TextLog log([&](std::string_view text) {
+  const auto write = [&](std::string_view text) {
     if (write_error == 0 && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
       write_error = errno;
     }
-  });
+  };
+  console::TextLog log(write);
   NoKeys keys;
   console::Console c(log, keys);
   const int status = console::run_program(c, report);
+  write(below);
   if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno;
   if (write_error != 0) {
     console::print_write_error(program, write_error);

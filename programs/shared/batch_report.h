@@ -10,12 +10,13 @@
 
 namespace shared {
 
-// Runs `report` on a console whose rows go to standard output; returns the
-// exit status (0 the report, 1 an error report or a refused input, 74 when
-// standard output took not all of it: "PROGRAM: write error: REASON" on
-// standard error).
+// Runs `report` on a console whose rows go to standard output, then writes
+// `below` (lines of text that end the report); returns the exit status (0
+// the report, 1 an error report or a refused input, 74 when standard output
+// took not all of it: "PROGRAM: write error: REASON" on standard error).
 int run_batch_report(std::string_view program,
-                     const std::function<void(console::Console&)>& report);
+                     const std::function<void(console::Console&)>& report,
+                     std::string_view below = "");
 
 // Runs `report` on a console whose screen nobody sees; returns the exit
 // status.

@@ -21,24 +21,33 @@ Rows text_rows(const CommandLine& line) {
   return !line.json || !line.json_file.empty() ? Rows::shown : Rows::unseen;
 }
 
+// `below`: lines of text that end a report shown.
 int run_rows(const CommandLine& line, Rows rows,
-             const std::function<void(console::Console&)>& report) {
-  return rows == Rows::shown ? run_batch_report(line.program->name, report)
+             const std::function<void(console::Console&)>& report, std::string_view below = "") {
+  return rows == Rows::shown ? run_batch_report(line.program->name, report, below)
                              : run_unseen_report(report);
 }
 
 // One report through the session's ending, as `settings` ask for it;
 // `settings.record` gets how it ended and its figures.
 int run_report(const CommandLine& line, Rows rows, const common::RunSettings& settings,
-               const common::ReportPlan& plan) {
-  return run_rows(line, rows,
-                  [&](console::Console& c) { common::finish_run(c, settings, plan); });
+               const common::ReportPlan& plan, std::string_view below = "") {
+  return run_rows(
+      line, rows, [&](console::Console& c) { common::finish_run(c, settings, plan); }, below);
+}
+
+// The lines that end a file's text report: its missing values.
+std::string below_report(const FileDesign& design) {
+  std::string below = missing_line(design);
+  if (!below.empty()) below += "\n";
+  return below;
 }
 
 }  // namespace
 
 common::RecordedTreatment recorded(const FileDesign& design, std::size_t treatment) {
-  return {design.labels()[treatment], static_cast<double>(design.count(treatment))};
+  return {design.labels()[treatment], static_cast<double>(design.count(treatment)),
+          static_cast<double>(design.missing(treatment))};
 }
 
 common::RunRecord file_record(const FileDesign& design) {
@@ -47,7 +56,18 @@ common::RunRecord file_record(const FileDesign& design) {
   for (std::size_t t = 0; t < design.treatments(); ++t) {
     record.treatments.push_back(recorded(design, t));
   }
+  record.design.emplace_back("missing", design.missing());
   return record;
+}
+
+int refuse_input(const CommandLine& line, const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!line.json) return kStatusUsage;
+  common::RunRecord record;
+  record.ending = common::RunRecord::Ending::input_error;
+  record.message = message;
+  return write_json_report(*line.program, record, line.json_file) ? kStatusUsage
+                                                                   : console::kStatusWriteError;
 }
 
 common::GroupList file_groups(const FileDesign& design) {
@@ -79,8 +99,9 @@ common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t>
   return groups;
 }
 
-int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
-                       common::RunRecord& record, const char* reason) {
+int finish_exact_batch(const CommandLine& line, const FileDesign& design,
+                       const common::ReportPlan& plan, common::RunRecord& record,
+                       const char* reason) {
   common::RunSettings shown = run_settings(line);
   shown.record = &record;
   common::ReportPlan exact_only = plan;
@@ -89,7 +110,7 @@ int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
     console::print_line(c, reason);
   };
   shown.accurate = true;
-  int status = run_report(line, text_rows(line), shown, exact_only);
+  int status = run_report(line, text_rows(line), shown, exact_only, below_report(design));
   if (line.input == CommandLine::Input::data && !write_svg_file(line, record) && status == 0) {
     status = console::kStatusWriteError;
   }
@@ -100,15 +121,15 @@ int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
                                                                    : console::kStatusWriteError;
 }
 
-int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
-                 common::RunRecord& record) {
+int finish_batch(const CommandLine& line, const FileDesign& design,
+                 const common::ReportPlan& plan, common::RunRecord& record) {
   common::RunSettings shown = run_settings(line);  // the report the user gets
   shown.record = &record;
   // Sums hold no values: the report is the accurate one, and says why.
   if (line.input != CommandLine::Input::data) {
-    return finish_exact_batch(line, plan, record, kFromSumsLine);
+    return finish_exact_batch(line, design, plan, record, kFromSumsLine);
   }
-  int status = run_report(line, text_rows(line), shown, plan);
+  int status = run_report(line, text_rows(line), shown, plan, below_report(design));
   if (!write_svg_file(line, record) && status == 0) status = console::kStatusWriteError;
   if (!line.json) return status;
   // The JSON report holds the classic figures, also of an accurate run: the

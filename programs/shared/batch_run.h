@@ -37,16 +37,23 @@ common::GroupList file_groups(const FileDesign& design, std::vector<std::size_t>
                               bool control_first);
 
 // Runs the plan and writes what the command line asks for; `record` holds
-// the design, and gets the ending and the figures.  The exit status: the
+// the design, and gets the ending and the figures.  The text report ends
+// with the design's missing values, when it has any.  The exit status: the
 // report's (0, or 1 for an error report).
 // The report with every figure from the exact computation, for a design
 // the classic computation cannot take, and `reason`, the line below it
 // that says so; no classic figure is printed or recorded.
-int finish_exact_batch(const CommandLine& line, const common::ReportPlan& plan,
-                       common::RunRecord& record, const char* reason);
+int finish_exact_batch(const CommandLine& line, const FileDesign& design,
+                       const common::ReportPlan& plan, common::RunRecord& record,
+                       const char* reason);
 
-int finish_batch(const CommandLine& line, const common::ReportPlan& plan,
-                 common::RunRecord& record);
+int finish_batch(const CommandLine& line, const FileDesign& design,
+                 const common::ReportPlan& plan, common::RunRecord& record);
+
+// A file refused as a design: `message` on standard error and, with --json,
+// the JSON report of status "input error" with that line as its message.
+// The exit status: 2 (74 when the JSON report cannot be written).
+int refuse_input(const CommandLine& line, const std::string& message);
 
 // A report that ends before any figure (the program refuses its input):
 // `lines` as the text report, status 1; `record.refusal` names it.

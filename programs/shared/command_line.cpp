@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "console/text/shown_text.h"
 #include "programs/common/analyses_block.h"
@@ -30,6 +31,13 @@ enum OptionCode : int {
   kOptionSums,
   kOptionSummary,
   kOptionJobs,
+  kOptionGroup,
+  kOptionValue,
+  kOptionHeader,
+  kOptionNoHeader,
+  kOptionMissing,
+  kOptionNa,
+  kOptionDecimalComma,
   kOptionFurther = 512,
 };
 
@@ -54,6 +62,13 @@ OptionTable options_of(const ProgramInfo& program) {
   table.options.push_back({"p-values", no_argument, nullptr, kOptionPValues});
   table.options.push_back({"layout", required_argument, nullptr, kOptionLayout});
   table.options.push_back({"data-start", required_argument, nullptr, kOptionDataStart});
+  table.options.push_back({"group", required_argument, nullptr, kOptionGroup});
+  table.options.push_back({"value", required_argument, nullptr, kOptionValue});
+  table.options.push_back({"header", no_argument, nullptr, kOptionHeader});
+  table.options.push_back({"no-header", no_argument, nullptr, kOptionNoHeader});
+  table.options.push_back({"missing", required_argument, nullptr, kOptionMissing});
+  table.options.push_back({"na", required_argument, nullptr, kOptionNa});
+  table.options.push_back({"decimal-comma", no_argument, nullptr, kOptionDecimalComma});
   table.options.push_back({"json", optional_argument, nullptr, kOptionJson});
   table.options.push_back({"write-sums", no_argument, nullptr, kOptionWriteSums});
   table.options.push_back({"sums", no_argument, nullptr, kOptionSums});
@@ -100,6 +115,28 @@ CommandLine usage_error(std::string error) {
   return line;
 }
 
+// The options of a data file that are given once: each as it was written,
+// so that the same one twice is taken and two that disagree are named.
+class GivenOnce {
+ public:
+  // "" when `word` agrees with what was given for `slot` before.
+  std::string give(const std::string& slot, const std::string& word) {
+    const auto [at, added] = words_.try_emplace(slot, word);
+    if (added || at->second == word) return "";
+    return conflict(at->second, word);
+  }
+  const std::string* find(const std::string& slot) const {
+    const auto at = words_.find(slot);
+    return at == words_.end() ? nullptr : &at->second;
+  }
+  static std::string conflict(const std::string& before, const std::string& now) {
+    return "conflicting options '" + shown(before.c_str()) + "' and '" + shown(now.c_str()) + "'";
+  }
+
+ private:
+  std::map<std::string, std::string> words_;
+};
+
 }  // namespace
 
 namespace {
@@ -122,6 +159,13 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
   bool version = false;
   std::string needs_file;  // the first option that only a data file uses
   std::string reads_data;  // the first option that reads data files, not sums
+  GivenOnce given;
+  std::string conflict;
+  // An option of data files: it needs one, and reads no sums.
+  const auto data_option = [&](const char* name) {
+    if (needs_file.empty()) needs_file = name;
+    if (reads_data.empty()) reads_data = name;
+  };
 
   optind = 0;  // a full restart of getopt's scan
   opterr = 0;  // the messages are ours
@@ -142,6 +186,8 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
         line.p_values = true;
         break;
       case kOptionLayout:
+        conflict = given.give("layout", std::string("--layout=") + optarg);
+        if (!conflict.empty()) return usage_error(conflict);
         if (std::strcmp(optarg, "long") == 0) {
           line.read.layout = Layout::long_form;
         } else if (std::strcmp(optarg, "wide") == 0) {
@@ -158,6 +204,45 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
         }
         if (needs_file.empty()) needs_file = "--data-start";
         if (reads_data.empty()) reads_data = "--data-start";
+        break;
+      case kOptionGroup:
+      case kOptionValue: {
+        const char* name = code == kOptionGroup ? "group" : "value";
+        if (*optarg == '\0') {
+          return usage_error(std::string("option '--") + name + "' needs a column name or number");
+        }
+        conflict = given.give(name, std::string("--") + name + "=" + optarg);
+        if (!conflict.empty()) return usage_error(conflict);
+        (code == kOptionGroup ? line.read.group : line.read.value) = optarg;
+        data_option(code == kOptionGroup ? "--group" : "--value");
+        break;
+      }
+      case kOptionHeader:
+      case kOptionNoHeader:
+        conflict = given.give("header", code == kOptionHeader ? "--header" : "--no-header");
+        if (!conflict.empty()) return usage_error(conflict);
+        line.read.header = code == kOptionHeader ? HeaderLine::present : HeaderLine::absent;
+        data_option(code == kOptionHeader ? "--header" : "--no-header");
+        break;
+      case kOptionMissing:
+        if (std::strcmp(optarg, "skip") == 0) {
+          line.read.missing = MissingValues::skip;
+        } else if (std::strcmp(optarg, "refuse") == 0) {
+          line.read.missing = MissingValues::refuse;
+        } else {
+          return usage_error("invalid missing-value rule '" + shown(optarg) + "' (skip or refuse)");
+        }
+        conflict = given.give("missing", std::string("--missing=") + optarg);
+        if (!conflict.empty()) return usage_error(conflict);
+        data_option("--missing");
+        break;
+      case kOptionNa:
+        line.read.markers.emplace_back(optarg);
+        data_option("--na");
+        break;
+      case kOptionDecimalComma:
+        line.read.decimal_comma = true;
+        data_option("--decimal-comma");
         break;
       case kOptionJson:
         line.json = true;
@@ -223,6 +308,12 @@ CommandLine parse_words(const ProgramInfo& program, const std::vector<std::strin
         return usage_error("invalid option -- '" + shown(letter) + "'");
       }
     }
+  }
+  // Named columns are those of a long file.
+  const std::string* wide = given.find("layout");
+  const std::string* named = given.find("group") ? given.find("group") : given.find("value");
+  if (wide != nullptr && *wide == "--layout=wide" && named != nullptr) {
+    return usage_error(GivenOnce::conflict(*wide, *named));
   }
   for (; optind < argc; ++optind) line.files.emplace_back(argv[static_cast<std::size_t>(optind)]);
   // --all gives the probabilities with every analysis below the report.
@@ -304,10 +395,10 @@ std::string usage_text(const ProgramInfo& program) {
       "With no FILE the program runs its interactive session at the terminal.  With\n"
       "FILE (- for standard input) it reads the design from the file and writes the\n"
       "report as plain text: no title screen and no prompts.  A file holds one\n"
-      "observation per line, a treatment label and a value (long layout), or one\n"
-      "column per treatment under a header row of labels (wide layout), separated\n"
-      "by commas, tabs, semicolons or blanks.  Several FILEs are one design, read\n"
-      "in order, their treatments matched by label.\n"
+      "observation per line, a treatment label and a value in two of its columns\n"
+      "(long layout), or one column per treatment under a header row of labels\n"
+      "(wide layout), separated by commas, tabs, semicolons or blanks.  Several\n"
+      "FILEs are one design, read in order, their treatments matched by label.\n"
       "\n";
   for (const ProgramOption& o : program.options) text += o.help;
   text +=
@@ -317,7 +408,18 @@ std::string usage_text(const ProgramInfo& program) {
   for (const ProgramOption& o : shared_options()) text += o.help;
   text +=
       "  --layout=LAYOUT    the file's layout, long or wide (found by itself when\n"
-      "                     not given: two fields per line are long)\n"
+      "                     there is one way to read the file)\n"
+      "  --group=COL        long layout: the column of the treatment labels, a\n"
+      "                     header name or a field number from 1\n"
+      "  --value=COL        long layout: the column of the values\n"
+      "  --header           the first line is a header of column names\n"
+      "  --no-header        the first line is data\n"
+      "  --missing=RULE     skip (the default: observations with an empty cell, NA,\n"
+      "                     ., NaN or a missing label are dropped and counted) or\n"
+      "                     refuse (a missing value is a fault in the file)\n"
+      "  --na=TEXT          TEXT marks a missing value too (may be repeated)\n"
+      "  --decimal-comma    values are written with a decimal comma (by itself\n"
+      "                     when the separator is ';' and the values have one)\n"
       "  --data-start=LINE  the line where the data start; the lines above are\n"
       "                     free text (NIST StRD files are found by themselves)\n"
       "  --json             with FILE: the JSON report on standard output in place\n"

@@ -8,6 +8,7 @@
 #include "console/terminal/write_error.h"
 #include "console/terminal/terminal.h"
 #include "programs/common/analyses_block.h"
+#include "programs/shared/batch_run.h"
 #include "programs/shared/piece_read.h"
 #include "programs/shared/sums_file.h"
 
@@ -32,8 +33,9 @@ std::optional<int> load_design(const CommandLine& line, FileDesign& design) {
         break;
     }
     if (fault) {
-      std::fprintf(stderr, "%s\n", fault->text().c_str());
-      return kStatusUsage;
+      // A file that cannot be read, or not as it stands: the program names it.
+      if (!fault->place) fault->program = line.program->name;
+      return refuse_input(line, fault->text());
     }
   }
   if (!line.write_sums) return std::nullopt;

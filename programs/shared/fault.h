@@ -16,11 +16,17 @@ struct Fault {
   std::string file;  // as a message shows it
   std::optional<Place> place;
   std::string message;
+  // A fault of the file as a whole that the message goes on from its name
+  // ("FILE has 3 columns (...): ..."), not after a colon.
+  bool about_file = false;
+  // The program that names a file it cannot read, or not as it stands
+  // ("PROGRAM: FILE: ..."); "" none.
+  std::string program = "";
 
   std::string text() const;
 };
 
-// A fault at a place of `file` (the shown path).
+// A fault at a place of `file` (the shown path), or of the file as a whole.
 Fault fault_at(const std::string& file, const FileError& error);
 // `file` cannot be opened or read: the system's reason for `error` (an errno).
 Fault unreadable(const std::string& file, int error);

@@ -1,9 +1,12 @@
 #include "programs/shared/file_design.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "console/numeric/table_slot.h"
 #include "console/text/shown_text.h"
@@ -38,6 +41,9 @@ class LabelMatch final : public DesignSink {
   }
   void observation(std::size_t treatment, const Observation& value) override {
     design_.observation(in_design_[treatment], value);
+  }
+  void missing(std::string_view label, const Place& place) override {
+    design_.missing(label, place);
   }
 
  private:
@@ -101,6 +107,57 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
   }
 }
 
+void FileDesign::missing(std::string_view label, const Place&) {
+  const auto [at, added] = missing_.try_emplace(std::string(label), 0);
+  if (added) missing_order_.push_back(at->first);
+  ++at->second;
+  ++missing_total_;
+}
+
+void FileDesign::add_missing(const FileDesign& part) {
+  for (const std::string& label : part.missing_order_) {
+    const auto [at, added] = missing_.try_emplace(label, 0);
+    if (added) missing_order_.push_back(at->first);
+    const std::size_t n = part.missing_.at(label);
+    at->second += n;
+    missing_total_ += n;
+  }
+}
+
+std::size_t FileDesign::missing(std::size_t treatment) const {
+  const auto found = missing_.find(labels_[treatment]);
+  return found == missing_.end() ? 0 : found->second;
+}
+
+std::vector<std::pair<std::string, std::size_t>> FileDesign::missing_by_label() const {
+  std::vector<std::pair<std::string, std::size_t>> counts;
+  for (std::size_t t = 0; t < labels_.size(); ++t) {
+    if (const std::size_t n = missing(t); n > 0) counts.emplace_back(labels_[t], n);
+  }
+  const std::unordered_set<std::string_view> in_design(labels_.begin(), labels_.end());
+  for (const std::string& label : missing_order_) {
+    if (!label.empty() && in_design.count(label) == 0) {
+      counts.emplace_back(label, missing_.at(label));
+    }
+  }
+  if (const auto none = missing_.find(""); none != missing_.end()) {
+    counts.emplace_back("", none->second);
+  }
+  return counts;
+}
+
+std::string missing_line(const FileDesign& design) {
+  if (design.missing() == 0) return "";
+  std::string line = "Missing values skipped: " + std::to_string(design.missing()) + " (";
+  bool first = true;
+  for (const auto& [label, n] : design.missing_by_label()) {
+    if (!first) line += ", ";
+    first = false;
+    line += (label.empty() ? "no label" : label) + " " + std::to_string(n);
+  }
+  return line + ")";
+}
+
 console::Real FileDesign::k() const {
   return count_real(labels_.size());
 }
@@ -129,6 +186,11 @@ std::optional<Fault> read_design_file(const std::string& path, const ReadOptions
   std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
   const std::string shown_path = console::shown_text(path);
   if (!file) return unreadable(shown_path, errno);
+  // A directory opens, and reads as an error or as nothing.
+  struct stat status {};
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return unreadable(shown_path, EISDIR);
+  }
   try {
     // The first file numbers the treatments as the design does.
     if (design.treatments() == 0) {
@@ -138,6 +200,9 @@ std::optional<Fault> read_design_file(const std::string& path, const ReadOptions
       read_design(file.get(), options, match);
     }
   } catch (const FileError& e) {
+    // A read that failed ends the records early: the system's reason, not
+    // what the records lack.
+    if (std::ferror(file.get())) return unreadable(shown_path, errno);
     return fault_at(shown_path, e);
   }
   if (std::ferror(file.get())) return unreadable(shown_path, errno);

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analyses/spooled_values.h"
@@ -35,6 +37,7 @@ class FileDesign final : public DesignSink, public stats::Design {
   // DesignSink: what the reader finds.
   void treatment(const std::string& label) override;
   void observation(std::size_t treatment, const Observation& value) override;
+  void missing(std::string_view label, const Place& place) override;
 
   // stats::Design: the design as the computation reads it (counters from 1).
   console::Real k() const override;
@@ -73,6 +76,16 @@ class FileDesign final : public DesignSink, public stats::Design {
     return spool_.at(treatment, index);
   }
 
+  // The observations dropped for a missing value: all of them, a
+  // treatment's, and the counts by label ("" a missing label) in the order
+  // of the treatments, then the labels that have no value, then "".
+  std::size_t missing() const { return missing_total_; }
+  std::size_t missing(std::size_t treatment) const;
+  std::vector<std::pair<std::string, std::size_t>> missing_by_label() const;
+  // Adds the missing values of `part`, a design read from a piece of the
+  // same file, after those of this one.
+  void add_missing(const FileDesign& part);
+
   // The design for the exact computation; the counts are the numbers of
   // values.
   exact::OnewayDesign exact_design() const;
@@ -84,7 +97,14 @@ class FileDesign final : public DesignSink, public stats::Design {
   ValueSpool spool_;
   std::vector<exact::TreatmentSums> sums_;
   std::unique_ptr<analyses::SpooledValues> written_;
+  std::unordered_map<std::string, std::size_t> missing_;
+  std::vector<std::string> missing_order_;  // labels in the order of their first missing value
+  std::size_t missing_total_ = 0;
 };
+
+// The line below the report of a design with missing values, "Missing
+// values skipped: 3 (ctrl 2, trt1 1)"; "" when there are none.
+std::string missing_line(const FileDesign& design);
 
 // Reads the design of `path` ("-" is standard input) into `design`, its
 // treatments matched by label with those `design` holds already.  Returns

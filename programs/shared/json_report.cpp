@@ -57,6 +57,8 @@ std::string status_of(const common::RunRecord& record) {
       return "error report";
     case common::RunRecord::Ending::refused:
       return record.refusal;
+    case common::RunRecord::Ending::input_error:
+      return "input error";
     case common::RunRecord::Ending::none:
     case common::RunRecord::Ending::report:
       break;
@@ -121,6 +123,15 @@ int write_whole_file(const std::string& path, const std::string& text) {
   return error;
 }
 
+// The document as written.  Labels are the file's bytes, written in ASCII:
+// every character beyond it and every control is a \u escape, so that the
+// document can be shown on a terminal as it stands and still gives back each
+// label's characters exactly.  A byte that is not UTF-8 has no such escape:
+// it becomes U+FFFD.
+std::string document_text(const ordered_json& doc) {
+  return doc.dump(2, ' ', true, ordered_json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 int write_file_whole(const std::string& path, const std::string& text) {
@@ -141,13 +152,17 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
   doc["version"] = std::string(kProjectVersion);
   doc["status"] = status_of(record);
   if (!record.message.empty()) doc["message"] = record.message;
+  // A file refused as a design: its line, and nothing below it.
+  if (record.ending == common::RunRecord::Ending::input_error) return document_text(doc);
   doc["accuracy_warning"] = record.figures.notice;
 
   ordered_json design;
   design["k"] = count_json(record.k);
   design["treatments"] = ordered_json::array();
   for (const common::RecordedTreatment& t : record.treatments) {
-    design["treatments"].push_back({{"label", t.label}, {"n", count_json(t.n)}});
+    ordered_json treatment{{"label", t.label}, {"n", count_json(t.n)}};
+    if (t.missing) treatment["missing"] = count_json(*t.missing);
+    design["treatments"].push_back(treatment);
   }
   for (const common::JsonMember& member : record.design) design[member.first] = member.second;
   doc["design"] = design;
@@ -176,11 +191,7 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
   for (const common::JsonMember& member : record.members) {
     doc[ordered_json::json_pointer(member.first)] = member.second;
   }
-  // Labels are the file's bytes, written in ASCII: every character beyond it
-  // and every control is a \u escape, so that the document can be shown on
-  // a terminal as it stands and still gives back each label's characters
-  // exactly.  A byte that is not UTF-8 has no such escape: it becomes U+FFFD.
-  return doc.dump(2, ' ', true, ordered_json::error_handler_t::replace) + "\n";
+  return document_text(doc);
 }
 
 bool write_json_report(const ProgramInfo& program, const common::RunRecord& record,

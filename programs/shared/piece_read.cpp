@@ -163,7 +163,9 @@ struct WholeFileOnly {};
 // A piece's design: the observations of the lead dropped, except in the
 // first piece, whose lines they are.  A file whose first observation comes
 // after more than one treatment is wide, and its missing values below the
-// foot of a column are found only over the whole file.
+// foot of a column are found only over the whole file.  What the lead
+// leaves open (which column holds the labels, the decimal mark) is settled
+// by the first row that tells, which only the whole file knows.
 class PieceSink final : public DesignSink {
  public:
   PieceSink(FileDesign& design, std::size_t lead_lines) : design_(design), lead_lines_(lead_lines) {}
@@ -175,6 +177,13 @@ class PieceSink final : public DesignSink {
     }
     if (value.place.line <= lead_lines_) return;
     design_.observation(treatment, value);
+  }
+  void missing(std::string_view label, const Place& place) override {
+    if (place.line > lead_lines_) design_.missing(label, place);
+  }
+  void settled(const std::optional<Place>& place) override {
+    // A piece's end is not the file's.
+    if (!place || (lead_lines_ > 0 && place->line > lead_lines_)) throw WholeFileOnly{};
   }
 
  private:
@@ -294,6 +303,7 @@ std::optional<Fault> read_design_file_in_pieces(const std::string& path,
       if (part.count(t) == 0) continue;
       design.append_values(design.index_of(part.labels()[t]), part, t);
     }
+    design.add_missing(part);
   }
   return std::nullopt;
 }

@@ -38,8 +38,9 @@ bool is_skipped(std::string_view line) {
 }
 
 // The separator of a file, from its first record line: a tab when the line
-// holds one outside quotes, else a semicolon, else a comma, else blanks.
-Separator detect_separator(std::string_view line) {
+// holds one outside quotes, else a semicolon, else a comma (unless commas
+// are decimal commas), else blanks.
+Separator detect_separator(std::string_view line, bool commas_in_numbers) {
   bool in_quotes = false;
   bool tab = false, semicolon = false, comma = false;
   for (const char c : line) {
@@ -51,7 +52,7 @@ Separator detect_separator(std::string_view line) {
   }
   if (tab) return Separator::tab;
   if (semicolon) return Separator::semicolon;
-  if (comma) return Separator::comma;
+  if (comma && !commas_in_numbers) return Separator::comma;
   return Separator::blanks;
 }
 
@@ -188,7 +189,7 @@ bool RecordReader::next(Record& record) {
     if (!read_line()) return false;
     if (line_number_ < first_line_ || is_skipped(line_)) continue;
     if (!separator_known_) {
-      separator_ = detect_separator(line_);
+      separator_ = detect_separator(line_, commas_in_numbers_);
       separator_known_ = true;
     }
     split(record);

@@ -24,10 +24,12 @@ struct Place {
   std::size_t column = 1;
 };
 
-// What is wrong with the file, and where.
+// What is wrong with the file, and where; a fault of the file as a whole
+// (which columns to read) has no place.
 struct FileError {
   Place place;
   std::string message;
+  bool whole_file = false;
 };
 
 struct Field {
@@ -67,6 +69,10 @@ class RecordReader {
   // Known once the first record has been read.
   Separator separator() const { return separator_; }
 
+  // Commas are decimal commas: a line without a tab or a semicolon is
+  // separated by blanks.  Before the first record.
+  void commas_in_numbers() { commas_in_numbers_ = true; }
+
   // A free-text preamble: the lines before `line` are no records.
   void start_at(std::size_t line) { first_line_ = line; }
 
@@ -105,6 +111,7 @@ class RecordReader {
   bool line_end_known_ = false;
   char line_end_ = '\n';
   bool separator_known_ = false;
+  bool commas_in_numbers_ = false;
   Separator separator_ = Separator::comma;
 };
 

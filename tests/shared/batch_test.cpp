@@ -95,7 +95,9 @@ TEST_F(OnewayFile, JsonOnStandardOutputOrBesideTheReport) {
   EXPECT_EQ(doc["status"], "report");
   EXPECT_EQ(doc["accuracy_warning"], false);
   EXPECT_EQ(doc["design"]["treatments"],
-            nlohmann::json::parse(R"([{"label":"a","n":3},{"label":"b","n":3}])"));
+            nlohmann::json::parse(
+                R"([{"label":"a","n":3,"missing":0},{"label":"b","n":3,"missing":0}])"));
+  EXPECT_EQ(doc["design"]["missing"], 0);
   EXPECT_EQ(doc["figures"]["f"]["classic"], 13.5);
   EXPECT_EQ(doc["figures"]["f"]["exact"], 13.5);
 
@@ -119,9 +121,9 @@ TEST_F(OnewayFile, FaultsInTheFileEndWithStatusTwoAndNoReport) {
     std::vector<std::string> arguments;
     std::string err;
   } cases[] = {
-      {{file("bad.txt", "g;y\nA;1\nA;4,17\nB;2\n")},
-       directory() + "/bad.txt:3:3: '4,17' is not a number\n"},
-      {{path("none.csv")}, directory() + "/none.csv: No such file or directory\n"},
+      {{file("bad.txt", "g;y\nA;1\nA;4.1.7\nB;2\n")},
+       directory() + "/bad.txt:3:3: '4.1.7' is not a number\n"},
+      {{path("none.csv")}, "oneway: " + directory() + "/none.csv: No such file or directory\n"},
       {{file("short.csv", "A,B,C\n1,2,3\n4,5\n")},
        directory() + "/short.csv:3:4: 2 fields in a row of 3 treatments\n"},
   };
@@ -206,7 +208,11 @@ TEST_F(OnewayFile, ControlGroupFirstOrNamed) {
   const std::string wide = file("k.tsv", "B\tA\tC\n2\t1\t4\n3\t2\t5\n4\t3\t6\n");
   const Finished named = run_program(CONTROL_PATH, {wide, "--control=A"});
   EXPECT_EQ(named.status, 0);
-  EXPECT_TRUE(ends_with(typed.out, named.out)) << named.out;
+  // The session's report, then what each d compares.
+  const std::string labels = "\n\nd 1 = B - A, d 2 = C - A\n";
+  ASSERT_TRUE(ends_with(named.out, labels)) << named.out;
+  EXPECT_TRUE(ends_with(typed.out, named.out.substr(0, named.out.size() - labels.size())))
+      << named.out;
   const Finished first =
       run_program(CONTROL_PATH, {file("k.csv", "A,1\nA,2\nA,3\nB,2\nB,3\nB,4\nC,4\nC,5\nC,6\n")});
   EXPECT_EQ(first.out, named.out);

@@ -20,11 +20,12 @@ using shared::Layout;
 using shared::ReadOptions;
 
 // The design as read: labels in order, and per treatment its value texts
-// with the bits of their Reals.
+// with the bits of their Reals; the missing values as "label@line:column".
 struct Design {
   std::vector<std::string> labels;
   std::vector<std::vector<std::string>> values;
   std::vector<std::vector<std::uint32_t>> bits;
+  std::vector<std::string> missing;
 };
 
 class Recorder final : public shared::DesignSink {
@@ -39,7 +40,18 @@ class Recorder final : public shared::DesignSink {
     design.values.at(t).emplace_back(o.text);
     design.bits.at(t).push_back(o.value.bits());
   }
+  void missing(std::string_view label, const shared::Place& p) override {
+    design.missing.push_back(std::string(label) + "@" + std::to_string(p.line) + ":" +
+                             std::to_string(p.column));
+  }
 };
+
+ReadOptions with(Layout layout, std::size_t data_start = 0) {
+  ReadOptions options;
+  options.layout = layout;
+  options.data_start = data_start;
+  return options;
+}
 
 Design read(const std::string& content, ReadOptions options = {}) {
   std::FILE* in = fmemopen(const_cast<char*>(content.data()), content.size(), "r");
@@ -54,11 +66,13 @@ Design read(const std::string& content, ReadOptions options = {}) {
   return recorder.design;
 }
 
-// "LINE:COLUMN: message" of the fault, or "" when the file reads.
+// "LINE:COLUMN: message" of the fault ("FILE message" for the file as a
+// whole), or "" when the file reads.
 std::string fault(const std::string& content, ReadOptions options = {}) {
   try {
     read(content, options);
   } catch (const FileError& e) {
+    if (e.whole_file) return "FILE " + e.message;
     return std::to_string(e.place.line) + ":" + std::to_string(e.place.column) + ": " + e.message;
   }
   return "";
@@ -99,23 +113,23 @@ TEST(DataFile, EveryFormGivesTheSameDesign) {
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);
-    if (std::string(form.name) == "wide R write.csv") {
-      // R writes NA for a missing cell: that is a fault, not a gap.
-      EXPECT_EQ(fault(form.content), "4:7: 'NA' is not a number");
-      continue;
-    }
     EXPECT_EQ(fault(form.content), "");
     const Design d = fault(form.content).empty() ? read(form.content) : Design{};
     EXPECT_EQ(d.labels, labels);
     EXPECT_EQ(d.values, values);
+    // R writes NA for the cell a shorter column lacks: a missing value.
+    const bool na = std::string(form.name) == "wide R write.csv";
+    EXPECT_EQ(d.missing, na ? std::vector<std::string>{"mid@4:7"} : std::vector<std::string>{});
   }
 }
 
 TEST(DataFile, TwoColumnWideFileNeedsItsLayout) {
-  // Two fields per record read as long unless the layout is given.
+  // A header over two columns of numbers: numeric labels, or a wide file.
   const std::string content = "A,B\n1,4\n2,5\n";
-  EXPECT_EQ(read(content).labels, (std::vector<std::string>{"1", "2"}));
-  const Design wide = read(content, ReadOptions{Layout::wide, 0});
+  EXPECT_EQ(fault(content),
+            "FILE holds numbers in both columns (A, B): read it with --layout=wide, or choose "
+            "the columns with --group=COL --value=COL");
+  const Design wide = read(content, with(Layout::wide));
   EXPECT_EQ(wide.labels, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(wide.values, (std::vector<std::vector<std::string>>{{"1", "2"}, {"4", "5"}}));
 }
@@ -147,11 +161,7 @@ TEST(DataFile, FaultsAtTheirLineAndColumn) {
       {"g,y\na,1\nb\n", "3:2: 1 field where a treatment label and a value belong"},
       {"a,1\na,x1\n", "2:3: 'x1' is not a number"},
       {"a,1\na, 1 2\n", "2:3: '1 2' is not a number"},
-      {"a,1\na,\n", "2:3: missing value"},
-      {"a,1\n,2\n", "2:1: missing treatment label"},
       {"a,1\nb,1E39\n", "2:3: '1E39' is beyond the range of single precision"},
-      {"A,B,C\n1,2,3\n1,,3\n1,2,3\n",
-       "3:3: missing value: a later row has a value for this treatment"},
       {"A,B,C\n1,2,3\n1,2\n", "3:4: 2 fields in a row of 3 treatments"},
       {"A,B,C\n1,2,3,4\n", "2:7: 4 fields in a row of 3 treatments"},
       {"A,A,C\n1,2,3\n", "1:3: treatment 'A' twice"},
@@ -174,7 +184,7 @@ TEST(DataFile, FaultsAtTheirLineAndColumn) {
 TEST(DataFile, PreambleSkippedByDataStart) {
   const std::string content = "Results of 3 May\nsome notes, 2 lines\n1 4.5\n1 5.5\n2 6\n";
   EXPECT_NE(fault(content), "");
-  const Design d = read(content, ReadOptions{Layout::automatic, 3});
+  const Design d = read(content, with(Layout::automatic, 3));
   EXPECT_EQ(d.labels, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(d.values, (std::vector<std::vector<std::string>>{{"4.5", "5.5"}, {"6"}}));
 }

@@ -24,6 +24,8 @@ class Counter final : public shared::DesignSink {
     ++treatments;
   }
   void observation(std::size_t, const shared::Observation&) override { ++values; }
+  void missing(std::string_view, const shared::Place&) override { ++dropped; }
+  std::size_t dropped = 0;
 
  private:
   std::size_t labels_;

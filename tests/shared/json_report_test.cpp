@@ -34,7 +34,7 @@ TEST(JsonReport, FiguresWithTheirClassicAndExactValues) {
   report.ending = common::RunRecord::Ending::error_report;
   report.message = "Division by zero at address 0001:0A2C";
   report.k = 2;
-  report.treatments = {{"low", 3}, {"h\xC3\xA9", 2}};
+  report.treatments = {{"low", 3, std::nullopt}, {"h\xC3\xA9", 2, std::nullopt}};
   report.figures.notice = true;
   report.figures.figures = {
       figure("ss_treatments", console::real_constant("0.125"), true, 0.0511462616,

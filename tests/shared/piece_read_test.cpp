@@ -80,17 +80,87 @@ TEST(PieceRead, WideFileFaultThatNoPieceSeesAlone) {
 
   testing_support::TempDirectory scratch("piece-read");
   const std::string path = scratch.file("wide.csv", make(rows, 1000, gap_to));
+  shared::ReadOptions refuse;
+  refuse.missing = shared::MissingValues::refuse;
   shared::FileDesign one_core;
-  const std::optional<shared::Fault> expected =
-      shared::read_design_file(path, shared::ReadOptions{}, one_core);
+  const std::optional<shared::Fault> expected = shared::read_design_file(path, refuse, one_core);
   ASSERT_TRUE(expected);
   EXPECT_EQ(expected->text(),
             path + ":1002:11: missing value: a later row has a value for this treatment");
   shared::FileDesign in_pieces;
   const std::optional<shared::Fault> in_pieces_fault =
-      shared::read_design_file_in_pieces(path, shared::ReadOptions{}, 4, in_pieces);
+      shared::read_design_file_in_pieces(path, refuse, 4, in_pieces);
   ASSERT_TRUE(in_pieces_fault);
   EXPECT_EQ(in_pieces_fault->text(), expected->text());
+
+  // Skipped, the empty cells above the values are missing values, those at
+  // the foot none.
+  shared::FileDesign skipped_one_core, skipped_in_pieces;
+  ASSERT_FALSE(shared::read_design_file(path, {}, skipped_one_core));
+  ASSERT_FALSE(shared::read_design_file_in_pieces(path, {}, 4, skipped_in_pieces));
+  EXPECT_EQ(skipped_one_core.missing(), gap_to - 1000);
+  EXPECT_EQ(skipped_in_pieces.missing(), skipped_one_core.missing());
+  EXPECT_EQ(skipped_in_pieces.count(2), skipped_one_core.count(2));
+}
+
+// What a file's first records leave open is read as on one core: missing
+// values counted by label in the same order, the label column found after
+// rows of missing values, and a decimal mark that only a later row shows,
+// also when a piece alone would read the other mark without a fault.
+TEST(PieceRead, MissingValuesAndWhatTheFirstRowsLeaveOpen) {
+  const auto make = [](const char* header, const char* separator, const char* first_rows) {
+    std::string text(header);
+    text.append(first_rows);
+    for (long i = 0; text.size() < 5 * kMiB; ++i) {
+      if (i % 97 == 0) {
+        text.append("NA");
+      } else {
+        text.append(std::to_string(100 + i % 7)).append(".").append(std::to_string(i % 10));
+      }
+      text.append(separator);
+      if (i % 1013 != 0) text.append("g").append(std::to_string(i % 6));
+      text.append("\n");
+    }
+    return text;
+  };
+  // Decimal commas from the start of the third piece on: each piece alone
+  // reads one mark, the whole file two.
+  std::string marks = make("y;g\n", ";", "4;g0\n5;g1\n");
+  const std::vector<std::size_t> cuts = shared::piece_cuts(marks, 4);
+  ASSERT_GE(cuts.size(), 4u);
+  std::replace(marks.begin() + static_cast<long>(cuts[2]), marks.end(), '.', ',');
+  testing_support::TempDirectory scratch("piece-read");
+  const struct {
+    const char* name;
+    std::string text;
+    bool fault;
+  } files[] = {
+      {"the value first, NA values and missing labels", make("y,g\n", ",", ""), false},
+      {"the label column settled after rows of missing values",
+       make("y,g\n", ",", "NA,\n,g0\nNA,NA\n"), false},
+      {"semicolons: whole numbers first, then points, then commas", marks, true},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = scratch.file("long.csv", f.text);
+    ASSERT_GE(shared::piece_cuts(f.text, 4).size(), 4u);
+    shared::FileDesign one_core, in_pieces;
+    const std::optional<shared::Fault> fault = shared::read_design_file(path, {}, one_core);
+    const std::optional<shared::Fault> in_pieces_fault =
+        shared::read_design_file_in_pieces(path, {}, 4, in_pieces);
+    ASSERT_EQ(fault.has_value(), f.fault) << (fault ? fault->text() : "");
+    ASSERT_EQ(in_pieces_fault.has_value(), f.fault);
+    if (f.fault) {
+      EXPECT_EQ(in_pieces_fault->text(), fault->text());
+      continue;
+    }
+    EXPECT_GT(one_core.missing(), 0u);
+    EXPECT_EQ(in_pieces.missing_by_label(), one_core.missing_by_label());
+    EXPECT_EQ(in_pieces.labels(), one_core.labels());
+    for (std::size_t t = 0; t < one_core.treatments(); ++t) {
+      EXPECT_EQ(in_pieces.count(t), one_core.count(t));
+    }
+  }
 }
 
 }  // namespace

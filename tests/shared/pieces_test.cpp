@@ -91,7 +91,12 @@ TEST_F(Pieces, EveryJobCountGivesTheOneCoreReportAndFaults) {
   // What the cases stand for: the notice, and the faults at their places.
   EXPECT_NE(one_core[0].out.find("Accuracy warning"), std::string::npos);
   EXPECT_EQ(one_core[3].err, bad + ":700001:4: '100012.5x' is not a number\n");
-  EXPECT_EQ(one_core[5].err.rfind(wide + ":1002:", 0), 0u) << one_core[5].err;
+  // A missing value is skipped and counted; so are the empty cells above
+  // the values of c.
+  EXPECT_NE(one_core[4].out.find("\"missing\": 1"), std::string::npos) << one_core[4].out;
+  EXPECT_EQ(one_core[5].status, 0) << one_core[5].err;
+  EXPECT_NE(one_core[5].out.find("\nMissing values skipped: 1000000 (c 1000000)\n"),
+            std::string::npos);
 }
 
 }  // namespace
