@@ -1,11 +1,11 @@
 #include "programs/shared/piece_read.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -25,32 +25,77 @@ constexpr std::size_t kSmallestPiece = std::size_t{1} << 20;
 // looked for within this many bytes.
 constexpr std::size_t kLeadRecords = 2;
 
-// The file, mapped read-only, for as long as the pieces are read.
-class MappedFile {
+// The bytes of a file at any offset: a string in memory, or a file read with
+// pread, so that the memory a read takes does not grow with the file.
+class ByteSource {
  public:
-  explicit MappedFile(const std::string& path) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
-    void* at = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (at == MAP_FAILED) return;
-    size_ = static_cast<std::size_t>(st.st_size);
-    data_ = static_cast<const char*>(at);
-    madvise(at, size_, MADV_SEQUENTIAL);
-  }
-  ~MappedFile() {
-    if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
-    if (fd_ >= 0) close(fd_);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
+  virtual ~ByteSource() = default;
+  virtual std::size_t size() const = 0;
+  // Up to `n` bytes from `offset` into `to`; fewer only at the end.
+  virtual std::size_t read(std::size_t offset, char* to, std::size_t n) const = 0;
 
-  std::string_view bytes() const { return {data_, data_ == nullptr ? 0 : size_}; }
+  // Calls `each` with the bytes of [begin, end) in chunks, in order, until
+  // it returns false.
+  template <typename Each>
+  void chunks(std::size_t begin, std::size_t end, Each each) const {
+    std::vector<char> buffer(kChunk);
+    while (begin < end) {
+      const std::size_t got = read(begin, buffer.data(), std::min(kChunk, end - begin));
+      if (got == 0) return;
+      if (!each(std::string_view(buffer.data(), got), begin)) return;
+      begin += got;
+    }
+  }
 
  private:
-  int fd_ = -1;
-  const char* data_ = nullptr;
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::size_t read(std::size_t offset, char* to, std::size_t n) const override {
+    const std::size_t got = offset >= bytes_.size() ? 0 : std::min(n, bytes_.size() - offset);
+    std::memcpy(to, bytes_.data() + offset, got);
+    return got;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// A regular file, open for as long as its pieces are read.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  ~FileSource() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t size() const override { return size_; }
+  // A failed read ends the bytes there: the piece then differs from the
+  // file, and its fault sends the file to a read on one core.
+  std::size_t read(std::size_t offset, char* to, std::size_t n) const override {
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
   std::size_t size_ = 0;
 };
 
@@ -71,7 +116,8 @@ struct Lead {
   std::size_t lines = 0;
 };
 
-std::optional<Lead> lead_of(std::string_view file) {
+// The lead lies within the first piece, so within its first bytes.
+std::optional<Lead> lead_within(std::string_view file) {
   Lead lead;
   std::size_t records = 0;
   std::size_t at = 0;
@@ -89,21 +135,34 @@ std::optional<Lead> lead_of(std::string_view file) {
   return lead;
 }
 
+std::string first_bytes(const ByteSource& file) {
+  std::string bytes(std::min(file.size(), kSmallestPiece), '\0');
+  bytes.resize(file.read(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
 // The piece boundaries: the line ends nearest after equal shares of the
 // file, outside quoted fields (an even number of quotes before them), none
 // within the lead.
-std::vector<std::size_t> boundaries(std::string_view file, std::size_t lead, unsigned pieces) {
+std::vector<std::size_t> boundaries(const ByteSource& file, std::size_t lead, unsigned pieces) {
+  const std::size_t size = file.size();
   // The quotes of each share, counted at once.
   std::vector<std::size_t> share_start(pieces + 1);
-  for (unsigned p = 0; p <= pieces; ++p) share_start[p] = file.size() / pieces * p;
-  share_start[pieces] = file.size();
+  for (unsigned p = 0; p <= pieces; ++p) share_start[p] = size / pieces * p;
+  share_start[pieces] = size;
   std::vector<std::size_t> quotes(pieces);
   {
     std::vector<std::thread> counting;
     for (unsigned p = 0; p < pieces; ++p) {
       counting.emplace_back([&, p] {
-        quotes[p] = static_cast<std::size_t>(std::count(
-            file.data() + share_start[p], file.data() + share_start[p + 1], '"'));
+        file.chunks(share_start[p], share_start[p + 1], [&](std::string_view bytes, std::size_t) {
+          quotes[p] += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '"'));
+          return true;
+        });
       });
     }
     for (std::thread& t : counting) t.join();
@@ -112,48 +171,63 @@ std::vector<std::size_t> boundaries(std::string_view file, std::size_t lead, uns
   std::size_t quotes_before = 0;  // quotes before share_start[p]
   for (unsigned p = 1; p < pieces; ++p) {
     quotes_before += quotes[p - 1];
-    std::size_t at = std::max(share_start[p], std::max(lead, cuts.back()));
+    const std::size_t from = std::max(share_start[p], std::max(lead, cuts.back()));
     bool quoted = quotes_before % 2 != 0;
-    for (std::size_t i = share_start[p]; i < at; ++i) quoted ^= file[i] == '"';
-    for (; at < file.size(); ++at) {
-      if (file[at] == '"') quoted = !quoted;
-      if (file[at] == '\n' && !quoted) break;
-    }
-    if (at + 1 >= file.size()) break;
-    if (at + 1 > cuts.back()) cuts.push_back(at + 1);
+    std::size_t line_end = size;  // the first line end at or after `from`, outside quotes
+    file.chunks(share_start[p], size, [&](std::string_view bytes, std::size_t offset) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted && offset + i >= from) {
+          line_end = offset + i;
+          return false;
+        }
+      }
+      return true;
+    });
+    if (line_end + 1 >= size) break;
+    if (line_end + 1 > cuts.back()) cuts.push_back(line_end + 1);
   }
-  cuts.push_back(file.size());
+  cuts.push_back(size);
   return cuts;
 }
 
-// A piece as a stream: the lead, then the piece's own bytes.
+std::vector<std::size_t> cuts_of(const ByteSource& file, unsigned jobs, Lead& lead) {
+  const unsigned pieces =
+      static_cast<unsigned>(std::min<std::size_t>(jobs, file.size() / kSmallestPiece));
+  if (pieces <= 1) return {};
+  const std::string start = first_bytes(file);
+  const std::optional<Lead> found = lead_within(start);
+  if (!found || starts_with(start, "NIST/ITL StRD")) return {};
+  lead = *found;
+  std::vector<std::size_t> cuts = boundaries(file, lead.bytes, pieces);
+  if (cuts.size() <= 2) return {};
+  return cuts;
+}
+
+// A piece as a stream: the lead, then the piece's own bytes [begin, end)
+// of the file.
 struct PieceStream {
   std::string_view lead;
-  std::string_view bytes;
-  std::size_t at = 0;
+  const ByteSource& file;
+  std::size_t begin;
+  std::size_t end;
+  std::size_t at = 0;  // within the lead, then the piece
 };
 
 ssize_t read_piece(void* cookie, char* to, std::size_t room) {
   PieceStream& s = *static_cast<PieceStream*>(cookie);
-  std::size_t n = 0;
-  while (n < room) {
-    std::string_view part;
-    std::size_t offset = 0;
-    if (s.at < s.lead.size()) {
-      part = s.lead;
-      offset = s.at;
-    } else {
-      part = s.bytes;
-      offset = s.at - s.lead.size();
-    }
-    if (offset >= part.size()) break;
-    const std::size_t take = std::min(room - n, part.size() - offset);
-    std::memcpy(to + n, part.data() + offset, take);
-    n += take;
+  if (s.at < s.lead.size()) {
+    const std::size_t take = std::min(room, s.lead.size() - s.at);
+    std::memcpy(to, s.lead.data() + s.at, take);
     s.at += take;
-    if (s.at >= s.lead.size() + s.bytes.size()) break;
+    return static_cast<ssize_t>(take);
   }
-  return static_cast<ssize_t>(n);
+  const std::size_t offset = s.begin + (s.at - s.lead.size());
+  if (offset >= s.end) return 0;
+  const std::size_t got = s.file.read(offset, to, std::min(room, s.end - offset));
+  s.at += got;
+  return static_cast<ssize_t>(got);
 }
 
 // The piece cannot be read apart from the rest: the file is read on one
@@ -200,8 +274,8 @@ struct Piece {
 };
 
 void read_piece_design(const ReadOptions& options, std::string_view lead, std::size_t lead_lines,
-                       std::string_view bytes, Piece& piece) {
-  PieceStream stream{lead, bytes};
+                       const ByteSource& file, std::size_t begin, std::size_t end, Piece& piece) {
+  PieceStream stream{lead, file, begin, end};
   const cookie_io_functions_t io{read_piece, nullptr, nullptr, nullptr};
   std::FILE* in = fopencookie(&stream, "r", io);
   if (in == nullptr) {
@@ -221,20 +295,11 @@ void read_piece_design(const ReadOptions& options, std::string_view lead, std::s
   std::fclose(in);
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::vector<std::size_t> piece_cuts(std::string_view file, unsigned jobs) {
-  const unsigned pieces =
-      static_cast<unsigned>(std::min<std::size_t>(jobs, file.size() / kSmallestPiece));
-  const std::optional<Lead> lead = lead_of(file);
-  if (pieces <= 1 || !lead || starts_with(file, "NIST/ITL StRD")) return {};
-  std::vector<std::size_t> cuts = boundaries(file, lead->bytes, pieces);
-  if (cuts.size() <= 2) return {};
-  return cuts;
+  Lead lead;
+  return cuts_of(MemorySource(file), jobs, lead);
 }
 
 unsigned machine_cores() {
@@ -248,12 +313,12 @@ std::optional<Fault> read_design_file_in_pieces(const std::string& path,
   if (jobs <= 1 || path == "-" || options.data_start != 0) {
     return read_design_file(path, options, design);
   }
-  const MappedFile mapped(path);
-  const std::string_view file = mapped.bytes();
-  const std::vector<std::size_t> cuts = piece_cuts(file, jobs);
+  const FileSource file(path);
+  Lead lead;
+  const std::vector<std::size_t> cuts = cuts_of(file, jobs, lead);
   if (cuts.empty()) return read_design_file(path, options, design);
   const std::size_t count = cuts.size() - 1;
-  const Lead lead = *lead_of(file);
+  const std::string lead_bytes = first_bytes(file).substr(0, lead.bytes);
 
   std::vector<std::unique_ptr<Piece>> read(count);
   {
@@ -265,14 +330,12 @@ std::optional<Fault> read_design_file_in_pieces(const std::string& path,
       if (design.written_values()) {
         read[p]->design.keep_written_values(ValueSpool::memory_bound() / count);
       }
-      const std::string_view bytes = file.substr(cuts[p], cuts[p + 1] - cuts[p]);
       // The first piece is the file's start: its lead is its own.
-      const std::string_view piece_lead = p == 0 ? std::string_view() : file.substr(0, lead.bytes);
+      const std::string_view piece_lead = p == 0 ? std::string_view() : lead_bytes;
       const std::size_t lead_lines = p == 0 ? 0 : lead.lines;
-      threads.emplace_back(
-          [&, p, bytes, piece_lead, lead_lines] {
-            read_piece_design(options, piece_lead, lead_lines, bytes, *read[p]);
-          });
+      threads.emplace_back([&, p, piece_lead, lead_lines] {
+        read_piece_design(options, piece_lead, lead_lines, file, cuts[p], cuts[p + 1], *read[p]);
+      });
     }
     for (std::thread& t : threads) t.join();
   }
