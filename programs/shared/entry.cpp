@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/write_error.h"
 #include "console/model/program.h"
 #include "console/terminal/terminal.h"
+#include "console/terminal/write_error.h"
 #include "console/text/shown_text.h"
 #include "programs/shared/json_report.h"
 #include "programs/shared/last_resort.h"
@@ -43,8 +43,15 @@ common::RunSettings run_settings(const CommandLine& line) {
 
 namespace {
 
-int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn session,
-             BatchFn batch) {
+// Whether `path` names one of the files the design is read from.
+bool any_input_is(const CommandLine& line, const std::string& path) {
+  for (const std::string& file : line.files) {
+    if (same_file(file, path)) return true;
+  }
+  return same_file(line.file, path);
+}
+
+int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn session, BatchFn batch) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parse_command_line(program, arguments);
   // The session opens the closed ones itself, as it needs them.
@@ -59,7 +66,7 @@ int run_line(const ProgramInfo& program, int argc, char** argv, SessionFn sessio
       return kStatusUsage;
     case CommandLine::Action::batch:
       // The JSON report never takes the place of the data it is made from.
-      if (line.json && !line.json_file.empty() && same_file(line.file, line.json_file)) {
+      if (line.json && !line.json_file.empty() && any_input_is(line, line.json_file)) {
         write_text(stderr, usage_error_line(program, "the JSON report's file '" +
                                                          console::shown_text(line.json_file) +
                                                          "' is the data file"));

@@ -174,6 +174,8 @@ TEST(JsonFile, TheDataFileIsNeverTheJsonReportsFile) {
       {kOneway + " " + s + " --json=" + s, s},
       {kOneway + " " + s + " --json=" + link, link},
       {kOneway + " - --json=" + s + " < " + s, s},
+      // One of several files of one design.
+      {kOneway + " " + scratch.file("t.csv", "c,7\nc,8\n") + " " + s + " --json=" + s, s},
   };
   for (const auto& run : runs) {
     const Finished finished = shell(run.script);
