@@ -97,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* inputs[] = {nullptr, "--sums", "--summary", "--write-sums"};
   if (const char* input = inputs[more & 3]) words.push_back(input);
   words.push_back((more & 0x04) ? "--jobs=2" : "--jobs=1");
+  // Every analysis below the report, from the values kept as written.
+  if (more & 0x10) words.push_back("--all");
   // Every other input keeps no value in memory: all go to the temporary
   // file and are read back from it.
   setenv("ANOVA_SPOOL_MEMORY", (more & 0x08) ? "0" : "67108864", 1);

@@ -401,3 +401,49 @@ TEST_P(SelectedMedians, AgreeWithSortedOnes) {
 INSTANTIATE_TEST_SUITE_P(Outliers, SelectedMedians, testing::Bool());
 
 }  // namespace
+
+namespace {
+
+// Values on a far smaller or larger scale leave every ratio as it is: the
+// exact figures neither overflow nor underflow where doubles of the
+// weights n / var (about 10^600 here) would.
+TEST(Scales, EveryRatioTheSameOnScalesBeyondDoubles) {
+  const analyses::TypedTreatments plain = r_datasets::load("InsectSprays");
+  for (const std::int64_t shift : {-300, 300}) {
+    analyses::TypedTreatments scaled = plain;
+    for (auto& t : scaled.all()) {
+      for (auto& y : t.values) y.scale += shift;
+    }
+    const Results a = analyses::analyse(plain, everything());
+    const Results b = analyses::analyse(scaled, everything());
+    EXPECT_EQ(a.welch->welch.f.q(), b.welch->welch.f.q()) << shift;
+    EXPECT_EQ(a.welch->welch.df2.q(), b.welch->welch.df2.q()) << shift;
+    EXPECT_EQ(a.welch->brown_forsythe.f.q(), b.welch->brown_forsythe.f.q()) << shift;
+    EXPECT_EQ(a.homogeneity->about_means.f.q(), b.homogeneity->about_means.f.q()) << shift;
+    EXPECT_EQ(a.homogeneity->about_medians.f.q(), b.homogeneity->about_medians.f.q()) << shift;
+    EXPECT_EQ(a.kruskal_wallis->h.q(), b.kruskal_wallis->h.q()) << shift;
+    EXPECT_EQ(a.effect_sizes->omega2.q(), b.effect_sizes->omega2.q()) << shift;
+    EXPECT_EQ(a.effect_sizes->icc.q(), b.effect_sizes->icc.q()) << shift;
+    EXPECT_EQ(*a.welch->welch.p, *b.welch->welch.p) << shift;
+  }
+}
+
+// The eta^2 interval and the F test's p-value agree: the interval leaves
+// out 0 exactly when p is below 1 - confidence.  PlantGrowth's F has
+// p = 0.0159 (anova(lm(weight ~ group))).
+TEST(EffectSizes, TheEtaSquaredIntervalExcludesZeroExactlyWhenPIsBelowItsLevel) {
+  const double p = 0.015909958325622937;
+  for (const double confidence : {0.9, 0.95, 0.98, 0.99, 0.999}) {
+    Request request;
+    request.effect_sizes = true;
+    request.confidence = confidence;
+    const Results results = analyses::analyse(r_datasets::load("PlantGrowth"), request);
+    ASSERT_TRUE(results.effect_sizes->eta2_ci) << confidence;
+    // A two-sided interval at `confidence` leaves (1 - confidence) / 2 in
+    // each tail: its lower end is 0 when the one-sided p is above that.
+    const bool excludes_zero = results.effect_sizes->eta2_ci->low > 0;
+    EXPECT_EQ(excludes_zero, p < (1 - confidence) / 2) << confidence;
+  }
+}
+
+}  // namespace
