@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "plot/axis.h"
 
@@ -270,7 +271,24 @@ std::string svg_document(const Picture& picture) {
   Scale scale{left, right, {}};
   scale.axis = axis_over(smallest, largest, static_cast<int>((right - left) / 7));
 
-  const double bands_top = thinned ? 62 : 50;
+  // The lines under the title: what the marks are, and the thinning.
+  std::vector<std::string> notes;
+  const std::string marks = "Box: quartiles and median, whiskers within 1.5 IQR; points: the values";
+  if (intervals) {
+    char level[48] = "";
+    if (picture.interval_level > 0 && picture.interval_level < 1) {
+      std::snprintf(level, sizeof level, "%.10g%% ", picture.interval_level * 100);
+    }
+    notes.push_back(marks);
+    notes.push_back(std::string("Red: the mean with its ") + level + "interval");
+  } else {
+    notes.push_back(marks + "; red: the mean");
+  }
+  if (thinned) {
+    notes.push_back("Thinned: at most " + std::to_string(kMostPoints) +
+                    " points per treatment, evenly spaced in rank");
+  }
+  const double bands_top = 37 + 13 * static_cast<double>(notes.size());
   const double bands_bottom = bands_top + kBand * static_cast<double>(picture.treatments.size());
   double height = bands_bottom + 44;
   double differences_top = 0;
@@ -290,22 +308,9 @@ std::string svg_document(const Picture& picture) {
   svg.text += "<title>" + xml_text(title) + "</title>\n";
   svg.rect(0, 0, kWidth, height, "fill=\"#ffffff\"");
   svg.label(left, 22, "start", title, 15, " font-weight=\"bold\"");
-  std::string means = "red: the mean";
-  if (intervals) {
-    char level[48] = "";
-    if (picture.interval_level > 0 && picture.interval_level < 1) {
-      std::snprintf(level, sizeof level, "%.10g%% ", picture.interval_level * 100);
-    }
-    means += std::string(" with its ") + level + "interval";
-  }
-  svg.label(left, 40, "start",
-            "Box: quartiles and median, whiskers within 1.5 IQR; points: the values; " + means,
-            10, " fill=\"#555555\"");
-  if (thinned) {
-    svg.label(left, 53, "start",
-              "Thinned: at most " + std::to_string(kMostPoints) +
-                  " points per treatment, evenly spaced in rank",
-              10, " fill=\"#555555\"");
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    svg.label(left, 40 + 13 * static_cast<double>(i), "start", notes[i], 10,
+              " fill=\"#555555\"");
   }
 
   draw_axis(svg, scale, bands_top, bands_bottom, "Value");

@@ -262,7 +262,9 @@ void difference_rows(const Picture& picture, const LabelShown& shown,
   }
   const Frame frame = frame_for(wide, smallest, largest);
   rows.emplace_back();
-  if (!picture.differences_heading.empty()) rows.push_back(picture.differences_heading);
+  if (!picture.differences_heading.empty()) {
+    rows.push_back(picture.differences_heading.substr(0, kPlotColumns));
+  }
   for (std::size_t i = 0; i < picture.differences.size(); ++i) {
     const Difference& d = picture.differences[i];
     Row row(frame, labels[i], false);

@@ -47,38 +47,47 @@ std::string index_path(const char* list, std::size_t index, const char* member) 
   return std::string("/figures/") + list + "/" + std::to_string(index) + "/" + member;
 }
 
-void write_pairs(console::Console& c, const BlockInput& input, std::vector<JsonMember>& json) {
+comparisons::Pairs pairs_of(const BlockInput& input) {
   const std::string method = last_of(input.settings, "pairs");
   const PairMethod chosen = method == "games-howell" ? PairMethod::games_howell : PairMethod::tukey;
   std::vector<comparisons::GroupSums> groups;
+  for (std::size_t g = 0; g < input.groups.size(); ++g) groups.push_back(group_of(input.groups, g));
+  return comparisons::compare_pairs(groups, chosen, confidence_of(input.settings));
+}
+
+comparisons::ControlComparisons control_comparisons_of(const BlockInput& input) {
+  const comparisons::GroupSums control = group_of(input.groups, 0);
+  std::vector<comparisons::GroupSums> treatments;
+  for (std::size_t g = 1; g < input.groups.size(); ++g) {
+    treatments.push_back(group_of(input.groups, g));
+  }
+  const std::string side = last_of(input.settings, "alternative");
+  const Alternative alternative = side == "greater" ? Alternative::greater
+                                  : side == "less"  ? Alternative::less
+                                                    : Alternative::two_sided;
+  return comparisons::compare_with_control(control, treatments, alternative,
+                                           confidence_of(input.settings));
+}
+
+void write_pairs(console::Console& c, const BlockInput& input, std::vector<JsonMember>& json) {
   std::vector<std::string> labels;
   std::vector<std::string> shown;
   for (std::size_t g = 0; g < input.groups.size(); ++g) {
-    groups.push_back(group_of(input.groups, g));
-    labels.push_back(groups.back().label);
+    labels.push_back(input.groups.label(g));
     shown.push_back(screen_label(labels.back()));
   }
-  const comparisons::Pairs pairs =
-      comparisons::compare_pairs(groups, chosen, confidence_of(input.settings));
+  const comparisons::Pairs pairs = pairs_of(input);
   print_lines(c, comparisons::pairs_lines(pairs, shown));
   json.emplace_back("/pairs", comparisons::pairs_json(pairs, labels));
 }
 
 void write_control(console::Console& c, const BlockInput& input, std::vector<JsonMember>& json) {
   if (input.groups.size() < 2) return;
-  const comparisons::GroupSums control = group_of(input.groups, 0);
-  std::vector<comparisons::GroupSums> treatments;
   std::vector<std::string> shown;
   for (std::size_t g = 1; g < input.groups.size(); ++g) {
-    treatments.push_back(group_of(input.groups, g));
-    shown.push_back(screen_label(treatments.back().label));
+    shown.push_back(screen_label(input.groups.label(g)));
   }
-  const std::string side = last_of(input.settings, "alternative");
-  const Alternative alternative = side == "greater" ? Alternative::greater
-                                  : side == "less"  ? Alternative::less
-                                                    : Alternative::two_sided;
-  const comparisons::ControlComparisons result = comparisons::compare_with_control(
-      control, treatments, alternative, confidence_of(input.settings));
+  const comparisons::ControlComparisons result = control_comparisons_of(input);
   print_lines(c, comparisons::control_lines(result, shown));
   const std::vector<nlohmann::ordered_json> members = comparisons::control_json(result);
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -117,6 +126,19 @@ void write_comparisons(console::Console& c, const BlockInput& input,
 }
 
 }  // namespace
+
+std::optional<comparisons::Pairs> asked_pairs(const BlockInput& input) {
+  if (input.groups.control_first() || !wants_pairs(input.settings)) return std::nullopt;
+  return pairs_of(input);
+}
+
+std::optional<comparisons::ControlComparisons> asked_control_comparisons(const BlockInput& input) {
+  if (!input.groups.control_first() || !wants_intervals(input.settings) ||
+      input.groups.size() < 2) {
+    return std::nullopt;
+  }
+  return control_comparisons_of(input);
+}
 
 ReportBlock comparisons_block() {
   return {"comparisons",

@@ -10,11 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "comparisons/comparisons.h"
 #include "programs/common/report_block.h"
 
 namespace common {
 
 ReportBlock comparisons_block();
+
+// The block's figures for the pictures of the differences: the pairs the
+// run asks for (a design without a control), and each treatment against the
+// control (--intervals, a design with one); none when not asked for.
+std::optional<comparisons::Pairs> asked_pairs(const BlockInput& input);
+std::optional<comparisons::ControlComparisons> asked_control_comparisons(const BlockInput& input);
 
 // What is wrong with the argument of --pairs and of --alternative (without
 // the program name); none when it is taken.

@@ -12,6 +12,7 @@
 #include "console/model/output.h"
 #include "console/text/shown_text.h"
 #include "programs/common/analyses_block.h"
+#include "programs/common/comparisons_block.h"
 #include "plot/svg_plot.h"
 #include "plot/terminal_plot.h"
 #include "probability/upper_tail.h"
@@ -34,6 +35,50 @@ std::string formatted(const char* format, double value) {
   return text;
 }
 
+// "95%" for a level of 0.95.
+std::string percent(double level) {
+  return formatted("%.10g", level * 100) + "%";
+}
+
+// A difference of the comparisons' block, when it has an estimate.
+void add_difference(plot::Picture& picture, std::string label, const exact::Value& difference,
+                    const std::optional<comparisons::Interval>& interval) {
+  if (!difference.defined()) return;
+  plot::Difference d;
+  d.label = std::move(label);
+  d.estimate = difference.nearest_double();
+  if (interval) d.interval = plot::OpenInterval{interval->low, interval->high};
+  picture.differences.push_back(std::move(d));
+}
+
+// The second plot: with --pairs every pair, with control's --intervals each
+// treatment against the control, from the comparisons' own figures.
+void add_differences(const BlockInput& input, plot::Picture& picture) {
+  const Groups& groups = input.groups;
+  if (const auto control = asked_control_comparisons(input)) {
+    for (const comparisons::ControlRow& row : control->rows) {
+      add_difference(picture, groups.label(row.treatment + 1) + " - " + groups.label(0),
+                     row.difference, row.ci);
+    }
+    const char* kind = control->alternative == comparisons::Alternative::two_sided
+                           ? " simultaneous intervals (Dunnett)"
+                       : control->alternative == comparisons::Alternative::greater
+                           ? " one-sided intervals (Dunnett, greater)"
+                           : " one-sided intervals (Dunnett, less)";
+    picture.differences_heading =
+        "Differences from the control: " + percent(control->confidence) + kind;
+  } else if (const auto pairs = asked_pairs(input)) {
+    for (const comparisons::PairRow& row : pairs->rows) {
+      add_difference(picture, groups.label(row.a) + " - " + groups.label(row.b), row.difference,
+                     row.ci);
+    }
+    const char* method =
+        pairs->method == comparisons::PairMethod::tukey ? "Tukey-Kramer" : "Games-Howell";
+    picture.differences_heading = "Differences of the pairs: " + percent(pairs->confidence) +
+                                  " simultaneous intervals (" + method + ")";
+  }
+}
+
 void write_pictures(console::Console& c, const BlockInput& input, std::vector<JsonMember>&) {
   const RunSettings& settings = input.settings;
   if (!input.groups.values_held()) {
@@ -53,6 +98,7 @@ void write_pictures(console::Console& c, const BlockInput& input, std::vector<Js
     }
     picture.interval_level = analyses_request(settings.options).confidence;
   }
+  add_differences(input, picture);
   if (settings.given("plot")) {
     for (const std::string& row : plot::terminal_rows(picture, screen_label)) {
       console::print_line(c, row);

@@ -114,6 +114,47 @@ TEST(PlotProgramsTest, MeansWithTheirIntervalsFromTheDescriptives) {
   EXPECT_EQ(at_90[10], "╞═╡ mean's 90% interval");
 }
 
+// The last `count` rows.
+std::vector<std::string> last_rows(const std::vector<std::string>& rows, std::size_t count) {
+  if (rows.size() < count) return rows;
+  return {rows.end() - static_cast<long>(count), rows.end()};
+}
+
+TEST(PlotProgramsTest, DifferencesFromTheControlWithDunnettsIntervals) {
+  // The comparisons' block gives trt1 - ctrl = -0.371 in -1.021512 ..
+  // 0.2795122 and trt2 - ctrl = 0.494 in -0.1565122 .. 1.144512.
+  const std::vector<std::string> expected = {
+      "",
+      "Differences from the control: 95% simultaneous intervals (Dunnett)",
+      " trt1 - ctrl          ╞════════════■═══════╪════╡",
+      " trt2 - ctrl                           ╞═══╪════════■════════════╡",
+      "             ┬─────────┬─────────┬─────────┬────────┬─────────┬─────────┬",
+      "            -1.5       -1       -.5        0        .5        1        1.5",
+      "■ difference  ╞═╡ simultaneous interval  │ zero",
+  };
+  EXPECT_EQ(last_rows(picture_rows(CONTROL_PATH, kData + "/PlantGrowth.csv", {"--intervals"}), 7),
+            expected);
+}
+
+TEST(PlotProgramsTest, DifferencesOfThePairsWithTukeyKramersIntervals) {
+  // R: TukeyHSD(aov(weight ~ group, PlantGrowth)) gives trt1-ctrl -0.371 in
+  // -1.0622161 .. 0.3202161, here as ctrl - trt1 = 0.371; trt2 - trt1 0.865
+  // in 0.1737839 .. 1.5562161 (clear of zero), here as trt1 - trt2.
+  const std::vector<std::string> expected = {
+      "",
+      "Differences of the pairs: 95% simultaneous intervals (Tukey-Kramer)",
+      " ctrl - trt1                             ╞═════╪═════■═══════════╡",
+      " ctrl - trt2               ╞══════════■════════╪══╡",
+      " trt1 - trt2        ╞═══════════■═══════════╡  │",
+      "             ┬───────┬────────┬───────┬────────┬───────┬────────┬───────┬",
+      "             -2     -1.5      -1     -.5       0       .5       1      1.5",
+      "■ difference  ╞═╡ simultaneous interval  │ zero",
+  };
+  EXPECT_EQ(
+      last_rows(picture_rows(ONEWAY_PATH, kData + "/PlantGrowth.csv", {"--pairs=tukey"}), 8),
+      expected);
+}
+
 TEST(PlotProgramsTest, ControlFromAFileDrawsTheChosenControlFirst) {
   // The report's last blank rows come out before the picture's.
   std::vector<std::string> rows =
