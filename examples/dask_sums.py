@@ -87,7 +87,9 @@ def main() -> int:
             partitions = frame.npartitions
         from_sums = oneway_json(["--sums", "-"], sums.to_csv(index=False))
         from_rows = oneway_json([*shards, "--accurate"])
-    if exact_texts(from_sums["figures"]) != exact_texts(from_rows["figures"]):
+    # The report's twelve figures, each to every digit.
+    figures = exact_texts(from_sums["figures"])
+    if len(figures) < 12 or figures != exact_texts(from_rows["figures"]):
         print("dask: the figures from the sums differ from those of the rows", file=sys.stderr)
         return 1
     print(f"dask: {SHARDS * ROWS_PER_SHARD} rows in {partitions} partitions on 4 workers,"

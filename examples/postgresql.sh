@@ -53,7 +53,9 @@ sql -c "COPY (SELECT variety, yield FROM yields ORDER BY id) TO STDOUT CSV HEADE
 "$oneway" "$work/rows.csv" --accurate --json >"$work/from-rows.json"
 
 exact_texts() { jq -c '[.figures | .. | objects | select(has("exact_text")) | .exact_text]' "$1"; }
-if [ "$(exact_texts "$work/from-sums.json")" != "$(exact_texts "$work/from-rows.json")" ]; then
+# The report's twelve figures, each to every digit.
+if [ "$(exact_texts "$work/from-sums.json" | jq length)" -lt 12 ] ||
+  [ "$(exact_texts "$work/from-sums.json")" != "$(exact_texts "$work/from-rows.json")" ]; then
   echo "postgresql: the figures from the sums differ from those of the rows" >&2
   exit 1
 fi
