@@ -40,9 +40,9 @@ for _ in $(seq 50); do
 done
 kill -CONT "$pid"
 wait_for "y( 1 , 3 )=?"
-t resize-window -x 100 -y 25
+t resize-window -x 100 -y 30
 sleep 0.3
-t resize-window -x 90 -y 25
+t resize-window -x 90 -y 26
 sleep 0.3
 t send-keys 3 Enter 3 Enter 4 Enter 5 Enter 6 Enter
 wait_for "Estimate of"

@@ -325,6 +325,12 @@ void TerminalDisplay::resize(int rows, int columns) {
   rows = known_or(rows, kRows);
   columns = known_or(columns, kColumns);
   if (rows == rows_ && columns == columns_ && (shadow_valid_ || notice_shown_)) return;
+  // A terminal that grows taller brings rows of its history back down over
+  // its top (xterm, tmux, VTE do), and the grid with them: they go back to
+  // the history before the grid is painted again, so that none is lost (on
+  // a terminal that brings none back, rows of the grid reach the history
+  // twice).  One that gets smaller puts rows from its top into the history.
+  if (drawn_once_) pulled_rows_ = std::max(0, pulled_rows_ + rows - rows_);
   rows_ = rows;
   columns_ = columns;
   // Terminals move, cut or rewrap what they show when they change size, and
@@ -525,6 +531,18 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
     draw_notice(out);
     if (!out.empty()) sink_(out);
     return;
+  }
+  if (pulled_rows_ > 0) {
+    // The rows brought down from the history leave by the top again: LFs on
+    // the bottom row of the whole terminal, the cursor hidden.
+    if (cursor_visible_) {
+      out += "\x1b[?25l";
+      cursor_visible_ = false;
+    }
+    out += "\x1b[r" + cup(rows_, 1) + "\r";
+    out.append(static_cast<std::size_t>(pulled_rows_), '\n');
+    pulled_rows_ = 0;
+    region_set_ = false;
   }
   if (!region_set_) {
     // Setting the region also homes the cursor on some terminals.

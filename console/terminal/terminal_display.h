@@ -98,6 +98,7 @@ class TerminalDisplay final : public Display {
   bool notice_shown_ = false;
   bool keys_held_ = false;
   int notice_rows_ = 1;                     // the rows the notice shown last takes
+  int pulled_rows_ = 0;                     // rows of the history a growing terminal brought down
   int cursor_row_ = 0, cursor_column_ = 0;  // 0 when not known
   bool cursor_visible_ = true;
   CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default

@@ -21,7 +21,12 @@ class Emulator {
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &Emulator::on_termprop;
     callbacks_.bell = &Emulator::on_bell;
-    if (keep_history) callbacks_.sb_pushline = &Emulator::on_pushline;
+    if (keep_history) {
+      callbacks_.sb_pushline = &Emulator::on_pushline;
+      // Growing taller, it brings rows of its history back, as xterm, tmux
+      // and VTE do.
+      callbacks_.sb_popline = &Emulator::on_popline;
+    }
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
@@ -104,6 +109,18 @@ class Emulator {
       row += cells[c].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[c].chars[0]);
     }
     static_cast<Emulator*>(user)->history.push_back(std::move(row));
+    return 1;
+  }
+  static int on_popline(int columns, VTermScreenCell* cells, void* user) {
+    auto& history = static_cast<Emulator*>(user)->history;
+    if (history.empty()) return 0;
+    const std::u32string row = history.back();
+    history.pop_back();
+    for (int c = 0; c < columns; ++c) {
+      cells[c] = VTermScreenCell{};
+      cells[c].chars[0] = c < static_cast<int>(row.size()) ? static_cast<uint32_t>(row[c]) : U' ';
+      cells[c].width = 1;
+    }
     return 1;
   }
   static int on_bell(void* user) {
