@@ -1,7 +1,10 @@
 #include "plot/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace plot {
 namespace {
@@ -12,6 +15,46 @@ double at_depth(std::span<const double> sorted, double depth) {
   const auto upper = static_cast<std::size_t>(std::ceil(depth)) - 1;
   const double sum = sorted[lower] + sorted[upper];
   return sum / 2;
+}
+
+// The order of doubles as the order of unsigned keys: a positive number's
+// bits with the sign bit set, a negative number's bits all inverted.
+std::uint64_t order_key(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Ascending order by a radix sort of the keys, eight bits at a time from the
+// lowest, a pass skipped where every key has the same digit (the low bits of
+// a single-precision value are all zero): the values of a large treatment
+// sorted in a few passes over them, not n log n comparisons.
+void sort_ascending(std::vector<double>& values) {
+  if (values.size() < 256) {
+    std::sort(values.begin(), values.end());
+    return;
+  }
+  std::vector<std::uint64_t> keys(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) keys[i] = order_key(values[i]);
+  std::vector<std::uint64_t> other(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 256> count{};
+    for (const std::uint64_t k : keys) ++count[(k >> shift) & 0xFF];
+    if (count[(keys.front() >> shift) & 0xFF] == keys.size()) continue;
+    std::size_t start = 0;
+    for (std::size_t& c : count) {
+      const std::size_t n = c;
+      c = start;
+      start += n;
+    }
+    for (const std::uint64_t k : keys) other[count[(k >> shift) & 0xFF]++] = k;
+    keys.swap(other);
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::uint64_t k = keys[i];
+    const std::uint64_t bits = (k >> 63) != 0 ? k & ~(std::uint64_t{1} << 63) : ~k;
+    std::memcpy(&values[i], &bits, sizeof bits);
+  }
 }
 
 }  // namespace
@@ -57,7 +100,7 @@ std::vector<double> drawn_points(std::span<const double> sorted, std::size_t mos
 }
 
 Treatment treatment_of(std::string label, std::vector<double> values) {
-  std::sort(values.begin(), values.end());
+  sort_ascending(values);
   Treatment treatment;
   treatment.label = std::move(label);
   if (values.empty()) return treatment;

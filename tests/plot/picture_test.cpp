@@ -57,6 +57,30 @@ TEST(BoxTest, TreatmentOfSortsItsValuesAndTakesTheirMean) {
   EXPECT_EQ(t.points.size(), 10u);
 }
 
+TEST(BoxTest, LargeTreatmentsAreSortedAsStdSortSortsThem) {
+  // Beyond a few hundred values the sort is a radix sort of the bits:
+  // negative and positive values, zeros, ties and single-precision values
+  // whose low bits are all zero.
+  std::vector<double> values;
+  unsigned long state = 7;
+  for (int i = 0; i < 5000; ++i) {
+    state = state * 6364136223846793005UL + 1442695040888963407UL;
+    const double v = static_cast<double>(static_cast<long>(state >> 40) - (1L << 23)) / 1024;
+    values.push_back(i % 7 == 0 ? static_cast<double>(static_cast<float>(v)) : v);
+    if (i % 500 == 0) values.push_back(0);
+  }
+  values.push_back(-1e300);
+  values.push_back(1e300);
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  const plot::Treatment t = plot::treatment_of("many", values);
+  EXPECT_EQ(t.box.smallest, -1e300);
+  EXPECT_EQ(t.box.largest, 1e300);
+  EXPECT_EQ(t.box.median, plot::box_of(sorted).median);
+  EXPECT_EQ(t.box.lower_hinge, plot::box_of(sorted).lower_hinge);
+  EXPECT_EQ(t.points, plot::drawn_points(sorted, plot::kMostPoints));
+}
+
 TEST(DrawnPointsTest, ThinsByRankAndKeepsBothExtremes) {
   std::vector<double> values(1000000);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
