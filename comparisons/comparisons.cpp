@@ -1,5 +1,6 @@
 #include "comparisons/comparisons.h"
 
+#include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <exception>
@@ -79,6 +80,43 @@ std::vector<const GroupSums*> all_of(const std::vector<GroupSums>& groups) {
   return all;
 }
 
+// Games-Howell's intervals, each at its pair's own quantile of the range.
+// The quantile falls as the degrees of freedom grow, so taken in rising
+// order of them each lies between the known-variance one and the one
+// before: the root finder starts from a narrow bracket.
+void games_howell_intervals(Pairs& pairs, const probability::StudentizedRange& range,
+                            double level) {
+  std::vector<PairRow*> order;
+  for (PairRow& row : pairs.rows) {
+    if (row.why.empty() && row.df.defined()) order.push_back(&row);
+  }
+  std::sort(order.begin(), order.end(), [](const PairRow* x, const PairRow* y) {
+    return x->df.nearest_double() < y->df.nearest_double();
+  });
+  const std::optional<double> known =
+      guarded([&] { return range.quantile(level, std::numeric_limits<double>::infinity()); });
+  std::optional<double> previous;
+  for (PairRow* row : order) {
+    const double nu = row->df.nearest_double();
+    std::optional<double> critical;
+    if (known && previous && *previous > *known) {
+      // Near the one before first (the pairs' degrees of freedom are often
+      // close), then anywhere down to the known-variance one.  A pair of
+      // the same degrees of freedom as the one before has its quantile at
+      // the bracket's end: the bracket is opened a little.
+      const double above = *previous * (1 + 1e-9);
+      const double near = std::max(*known, *previous * (1 - 1e-4));
+      critical = guarded([&] { return range.quantile(level, nu, near, above); });
+      if (!critical) critical = guarded([&] { return range.quantile(level, nu, *known, above); });
+    }
+    if (!critical) critical = guarded([&] { return range.quantile(level, nu); });
+    if (!critical) continue;
+    previous = critical;
+    const double half = *critical * row->se.nearest_double();
+    row->ci = interval_of(row->difference.nearest_double(), half, Alternative::two_sided);
+  }
+}
+
 }  // namespace
 
 // Tukey-Kramer: the pair's range statistic divides by
@@ -151,8 +189,6 @@ Pairs compare_pairs(const std::vector<GroupSums>& groups, PairMethod method, dou
         }
         const mpq_class df = sum * sum / denominator;
         row.df = Value::rational(df);
-        const double nu = row.df.nearest_double();
-        critical = guarded([&] { return range.quantile(level, nu); });
       }
       if (half_variance <= 0) {
         row.why = "the error variance is zero";
@@ -170,6 +206,7 @@ Pairs compare_pairs(const std::vector<GroupSums>& groups, PairMethod method, dou
       pairs.rows.push_back(std::move(row));
     }
   }
+  if (method == PairMethod::games_howell) games_howell_intervals(pairs, range, level);
   return pairs;
 }
 

@@ -25,7 +25,11 @@ constexpr int kPanels = 4;
 // integrated on their own.  Beyond the last piece u has probability 1e-20
 // and g is smaller there than anywhere before.
 ScaleMixture::ScaleMixture(double nu) {
-  const boost::math::chi_squared chi_square(nu);
+  // In double itself, not promoted to long double: the breaks need no more,
+  // and the density at 1 is still good to a few units in the last place.
+  using ChiSquare = boost::math::chi_squared_distribution<
+      double, boost::math::policies::policy<boost::math::policies::promote_double<false>>>;
+  const ChiSquare chi_square(nu);
   constexpr std::array<double, 8> breaks = {1e-20, 1e-12, 1e-6, 1e-3, 0.1, 0.5, 0.9, 0.999};
   std::vector<double> ends = {0};
   for (double p : breaks) ends.push_back(std::sqrt(quantile(chi_square, p) / nu));

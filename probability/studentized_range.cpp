@@ -89,17 +89,21 @@ double StudentizedRange::upper_tail(double q, double nu) const {
   return mixture(nu)(known_, q);
 }
 
-// A monotone root finder (TOMS 748) on log P(Q > q) - log p, bracketed from
-// q = 0, where the tail is 1, by doubling the upper end.
-double StudentizedRange::quantile(double p, double nu) const {
+// A monotone root finder (TOMS 748) on log P(Q > q) - log p, bracketed by
+// the bounds given, or from q = 0, where the tail is 1, by doubling the
+// upper end.
+double StudentizedRange::quantile(double p, double nu, double below, double above) const {
   const double target = std::log(p);
   auto gap = [&](double q) { return std::log(std::max(upper_tail(q, nu), 1e-300)) - target; };
-  double low = 0;
-  double high = 1;
-  while (gap(high) > 0) {
-    low = high;
-    high *= 2;
-    if (high > 1e300) return std::numeric_limits<double>::infinity();
+  double low = below;
+  double high = above;
+  if (std::isinf(high)) {
+    high = std::max(1.0, 2 * low);
+    while (gap(high) > 0) {
+      low = high;
+      high *= 2;
+      if (high > 1e300) return std::numeric_limits<double>::infinity();
+    }
   }
   std::uintmax_t iterations = 200;
   const auto root = boost::math::tools::toms748_solve(

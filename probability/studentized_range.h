@@ -9,6 +9,7 @@
 // and any nu.
 #pragma once
 
+#include <limits>
 #include <optional>
 
 #include "probability/scale_mixture.h"
@@ -25,8 +26,11 @@ class StudentizedRange {
   int k() const { return k_; }
   // P(Q > q) on nu degrees of freedom (infinite: a known variance).
   double upper_tail(double q, double nu) const;
-  // The q with P(Q > q) = p, for 0 < p < 1.
-  double quantile(double p, double nu) const;
+  // The q with P(Q > q) = p, for 0 < p < 1; between `below` and `above`
+  // when the caller knows it lies there (the quantile falls as nu grows,
+  // so the quantiles of other nu bound it), which saves steps.
+  double quantile(double p, double nu, double below = 0,
+                  double above = std::numeric_limits<double>::infinity()) const;
 
  private:
   int k_;

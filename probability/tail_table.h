@@ -18,8 +18,8 @@ namespace probability {
 
 class TailTable {
  public:
-  static constexpr double kPieceWidth = 0.25;
-  static constexpr int kNodes = 20;
+  static constexpr double kPieceWidth = 0.125;
+  static constexpr int kNodes = 12;
 
   TailTable(std::function<double(double)> tail, double from, double to);
 
