@@ -45,9 +45,11 @@ std::string left(const std::string& text, std::size_t width) {
   return t;
 }
 
+// A number is never cut: one wider than its column pushes the rest of the
+// line right, after a blank.
 std::string right(const std::string& text, std::size_t width) {
-  const std::string t = text.substr(0, width);
-  return std::string(width - t.size(), ' ') + t;
+  if (text.size() >= width) return " " + text;
+  return std::string(width - text.size(), ' ') + text;
 }
 
 std::string percent(double confidence) {
@@ -154,13 +156,13 @@ std::vector<std::string> contrast_lines(const ContrastEstimates& estimates) {
   std::string about = "Contrast estimates: t on " + number(estimates.df) + " df, " +
                       percent(estimates.confidence) + " intervals, each contrast on its own";
   lines.push_back(about);
-  lines.push_back(left("No.", 4) + right("Estimate", 12) + right("SE", 11) + right("t", 10) +
+  lines.push_back(left("No.", 3) + right("Estimate", 12) + right("SE", 11) + right("t", 11) +
                   right("Low", 12) + right("High", 12) + "  p");
   for (std::size_t j = 0; j < estimates.rows.size(); ++j) {
     const ContrastRow& row = estimates.rows[j];
-    std::string line = left(std::to_string(j + 1), 4) + right(number(row.estimate), 12);
+    std::string line = left(std::to_string(j + 1), 3) + right(number(row.estimate), 12);
     if (row.why.empty()) {
-      line += right(number(row.se), 11) + right(number(row.t), 10) + right(low_text(row.ci), 12) +
+      line += right(number(row.se), 11) + right(number(row.t), 11) + right(low_text(row.ci), 12) +
               right(high_text(row.ci), 12) + "  " + p_text(row.p);
     } else {
       line += "  " + row.why;
