@@ -80,15 +80,16 @@ std::vector<const GroupSums*> all_of(const std::vector<GroupSums>& groups) {
   return all;
 }
 
-// Games-Howell's intervals, each at its pair's own quantile of the range.
-// The quantile falls as the degrees of freedom grow, so taken in rising
-// order of them each lies between the known-variance one and the one
-// before: the root finder starts from a narrow bracket.
+// Games-Howell's probabilities and intervals, each at its pair's own
+// degrees of freedom (one rule over the chi density for both).  The
+// quantile falls as the degrees of freedom grow, so taken in rising order
+// of them each lies between the known-variance one and the one before: the
+// root finder starts from a narrow bracket.
 void games_howell_intervals(Pairs& pairs, const probability::StudentizedRange& range,
                             double level) {
   std::vector<PairRow*> order;
   for (PairRow& row : pairs.rows) {
-    if (row.why.empty() && row.df.defined()) order.push_back(&row);
+    if (row.why.empty() && row.df.defined() && row.q) order.push_back(&row);
   }
   std::sort(order.begin(), order.end(), [](const PairRow* x, const PairRow* y) {
     return x->df.nearest_double() < y->df.nearest_double();
@@ -98,6 +99,7 @@ void games_howell_intervals(Pairs& pairs, const probability::StudentizedRange& r
   std::optional<double> previous;
   for (PairRow* row : order) {
     const double nu = row->df.nearest_double();
+    row->p = guarded([&] { return range.upper_tail(*row->q, nu); });
     std::optional<double> critical;
     if (known && previous && *previous > *known) {
       // Near the one before first (the pairs' degrees of freedom are often
@@ -197,8 +199,12 @@ Pairs compare_pairs(const std::vector<GroupSums>& groups, PairMethod method, dou
       }
       row.se = Value::root_of(half_variance);
       row.q = std::abs(ratio_to_root(difference, half_variance));
-      const double nu = row.df.nearest_double();
-      row.p = guarded([&] { return range.upper_tail(*row.q, nu); });
+      // Games-Howell's probabilities come with their intervals, each pair's
+      // at its own degrees of freedom.
+      if (method == PairMethod::tukey) {
+        const double nu = row.df.nearest_double();
+        row.p = guarded([&] { return range.upper_tail(*row.q, nu); });
+      }
       if (critical) {
         const double half = *critical * row.se.nearest_double();
         row.ci = interval_of(row.difference.nearest_double(), half, Alternative::two_sided);

@@ -372,7 +372,9 @@ const std::vector<ProgramOption>& shared_options() {
       {"confidence", true, false,
        "  --confidence=LEVEL the level of the intervals, 0 < LEVEL < 1 (0.95)\n",
        common::check_confidence},
-      {"all", false, false, "  --all              every analysis above and --p-values\n"},
+      {"all", false, false,
+       "  --all              every analysis above, --p-values and the comparisons\n"
+       "                     of the means (--pairs=tukey, --intervals)\n"},
       {"plot", false, false,
        "  --plot             below the report and its blocks, a box plot of the\n"
        "                     treatments with their means, on a shared value axis\n"},
