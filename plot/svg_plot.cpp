@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "plot/axis.h"
@@ -181,21 +182,23 @@ void draw_treatment(Svg& svg, const Scale& scale, const Treatment& t, double top
 // one cut and ended with an ellipsis.
 constexpr std::size_t kLabelCharacters = 28;
 
-// `label` cut after kLabelCharacters characters (UTF-8 sequences counted
-// whole; a stray byte as one).
-std::string cut_label(const std::string& label) {
+// `label` cut after `most` characters (UTF-8 sequences counted whole; a
+// stray byte as one).
+std::string cut_label(const std::string& label, std::size_t most = kLabelCharacters) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < label.size(); ++i) {
     if ((static_cast<unsigned char>(label[i]) & 0xC0) == 0x80) continue;
-    if (++characters > kLabelCharacters) return label.substr(0, i) + "\xE2\x80\xA6";
+    if (++characters > most) return label.substr(0, i) + "\xE2\x80\xA6";
   }
   return label;
 }
 
-// Each treatment's label at the left of its band, the control's marked.
+// Each treatment's label at the left of its band, the control's marked
+// within the same length.
 std::string shown_label(const Treatment& t) {
-  const std::string label = cut_label(t.label);
-  return t.control ? label + " (control)" : label;
+  constexpr const char* kMark = " (control)";
+  if (!t.control) return cut_label(t.label, kLabelCharacters);
+  return cut_label(t.label, kLabelCharacters - std::strlen(kMark)) + kMark;
 }
 
 }  // namespace

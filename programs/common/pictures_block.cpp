@@ -43,11 +43,16 @@ std::string percent(double level) {
 // A difference of the comparisons' block, when it has an estimate.
 void add_difference(plot::Picture& picture, std::string label, const exact::Value& difference,
                     const std::optional<comparisons::Interval>& interval) {
-  if (!difference.defined()) return;
+  if (!difference.defined() || !std::isfinite(difference.nearest_double())) return;
+  // An end beyond every double is as open as a missing one.
+  const auto finite = [](const std::optional<double>& end) -> std::optional<double> {
+    if (end && std::isfinite(*end)) return end;
+    return std::nullopt;
+  };
   plot::Difference d;
   d.label = std::move(label);
   d.estimate = difference.nearest_double();
-  if (interval) d.interval = plot::OpenInterval{interval->low, interval->high};
+  if (interval) d.interval = plot::OpenInterval{finite(interval->low), finite(interval->high)};
   picture.differences.push_back(std::move(d));
 }
 
@@ -93,8 +98,12 @@ void write_pictures(console::Console& c, const BlockInput& input, std::vector<Js
     for (std::size_t g = 0; g < described->size() && g < picture.treatments.size(); ++g) {
       const analyses::TreatmentDescription& d = (*described)[g];
       plot::Treatment& t = picture.treatments[g];
-      if (d.mean.defined()) t.box.mean = d.mean.nearest_double();
-      if (d.ci) t.mean_interval = plot::Interval{d.ci->low, d.ci->high};
+      if (d.mean.defined() && std::isfinite(d.mean.nearest_double())) {
+        t.box.mean = d.mean.nearest_double();
+      }
+      if (d.ci && std::isfinite(d.ci->low) && std::isfinite(d.ci->high)) {
+        t.mean_interval = plot::Interval{d.ci->low, d.ci->high};
+      }
     }
     picture.interval_level = analyses_request(settings.options).confidence;
   }

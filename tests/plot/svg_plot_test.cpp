@@ -50,6 +50,11 @@ TEST(SvgDocumentTest, LongLabelIsCutToKeepToTheMargin) {
       plot::svg_document(two_treatments("ÄÄÄÄÄÄÄÄÄÄ-twenty-eight-chars-and-more"));
   // 28 characters, the ellipsis after them; never a cut inside an Ä.
   EXPECT_NE(svg.find(">ÄÄÄÄÄÄÄÄÄÄ-twenty-eight-char…</text>"), std::string::npos);
+  // The control's mark within the same 28.
+  plot::Picture control = two_treatments("ÄÄÄÄÄÄÄÄÄÄ-twenty-eight-chars-and-more");
+  control.treatments[1].control = true;
+  EXPECT_NE(plot::svg_document(control).find(">ÄÄÄÄÄÄÄÄÄÄ-twenty-… (control)</text>"),
+            std::string::npos);
 }
 
 TEST(SvgDocumentTest, ThinnedPointsAreSaidAndAtMostTheLimitDrawn) {
