@@ -38,7 +38,12 @@ bool contains(std::string_view text, char c) {
   return text.find(c) != std::string_view::npos;
 }
 
-void take_number(Cell& cell, console::TypedLine& typed) {
+bool has_blank(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return is_blank(c) || c == '\n'; });
+}
+
+inline void take_number(Cell& cell, console::TypedLine& typed) {
   const console::ParsedLine& parsed = typed.parsed;
   switch (parsed.kind) {
     case console::LineValue::number:
@@ -66,10 +71,8 @@ std::string_view trimmed(std::string_view s) {
 CellReader::CellReader(std::vector<std::string> markers, DecimalMark mark)
     : markers_(std::move(markers)), mark_(mark) {}
 
-bool CellReader::is_missing(std::string_view text) const {
-  text = trimmed(text);
-  if (text.empty() || usual_marker(text)) return true;
-  return std::find(markers_.begin(), markers_.end(), text) != markers_.end();
+bool CellReader::is_marker(std::string_view text) const {
+  return usual_marker(text) || std::find(markers_.begin(), markers_.end(), text) != markers_.end();
 }
 
 bool CellReader::number_like(std::string_view text) {
@@ -93,9 +96,8 @@ Cell CellReader::convert(std::string_view text, bool settle) {
     cell.kind = CellKind::missing;
     return cell;
   }
-  const bool point = contains(text, '.');
-  if (point && mark_ == DecimalMark::comma) {
-    cell.kind = usual_marker(text) ? CellKind::missing : CellKind::text;
+  if (mark_ != DecimalMark::point) {
+    convert_marked(cell, settle);
     return cell;
   }
   // The usual number holds no blank: most cells are read here.
@@ -103,25 +105,46 @@ Cell CellReader::convert(std::string_view text, bool settle) {
   if (console::parse_short_decimal_line(text, typed, cell.digits)) {
     cell.short_decimal = true;
     take_number(cell, typed);
-    if (settle && point && mark_ == DecimalMark::either) mark_ = DecimalMark::point;
     return cell;
   }
   if (usual_marker(text)) {
     cell.kind = CellKind::missing;
-    return cell;
+  } else if (has_blank(text)) {
+    cell.kind = CellKind::text;  // one number only without blanks within
+  } else {
+    typed = console::parse_typed_line(text);
+    take_number(cell, typed);
   }
-  // Any other text is one number only without blanks within.
-  for (const char c : text) {
-    if (is_blank(c) || c == '\n') {
-      cell.kind = CellKind::text;
-      return cell;
-    }
+  return cell;
+}
+
+void CellReader::convert_marked(Cell& cell, bool settle) {
+  const std::string_view text = cell.text;
+  const bool point = contains(text, '.');
+  if (point && mark_ == DecimalMark::comma) {
+    cell.kind = usual_marker(text) ? CellKind::missing : CellKind::text;
+    return;
   }
-  if (mark_ != DecimalMark::point && contains(text, ',')) {
+  console::TypedLine typed;
+  if (console::parse_short_decimal_line(text, typed, cell.digits)) {
+    cell.short_decimal = true;
+    take_number(cell, typed);
+    if (settle && point) mark_ = DecimalMark::point;
+    return;
+  }
+  if (usual_marker(text)) {
+    cell.kind = CellKind::missing;
+    return;
+  }
+  if (has_blank(text)) {
+    cell.kind = CellKind::text;
+    return;
+  }
+  if (contains(text, ',')) {
     // One decimal comma, no point: the number with a point in its place.
     if (point || std::count(text.begin(), text.end(), ',') != 1) {
       cell.kind = CellKind::text;
-      return cell;
+      return;
     }
     point_text_.assign(text);
     std::replace(point_text_.begin(), point_text_.end(), ',', '.');
@@ -132,17 +155,12 @@ Cell CellReader::convert(std::string_view text, bool settle) {
       typed = console::parse_typed_line(point_text_);
     }
     take_number(cell, typed);
-    if (settle && cell.kind == CellKind::number && mark_ == DecimalMark::either) {
-      mark_ = DecimalMark::comma;
-    }
-    return cell;
+    if (settle && cell.kind == CellKind::number) mark_ = DecimalMark::comma;
+    return;
   }
   typed = console::parse_typed_line(text);
   take_number(cell, typed);
-  if (settle && point && cell.kind == CellKind::number && mark_ == DecimalMark::either) {
-    mark_ = DecimalMark::point;
-  }
-  return cell;
+  if (settle && point && cell.kind == CellKind::number) mark_ = DecimalMark::point;
 }
 
 Cell CellReader::value(const Field& field) {

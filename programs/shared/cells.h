@@ -51,8 +51,15 @@ class CellReader {
   // to a reader of the file); nothing is settled.
   CellKind kind(const Field& field);
 
-  // A missing-value marker or an empty cell (quoted or not).
-  bool is_missing(std::string_view text) const;
+  // A missing-value marker or an empty cell (quoted or not), of a text
+  // without its blanks.  Most labels are told at a glance: the usual
+  // markers are at most three characters, starting with '.', 'N' or 'n'.
+  bool is_missing(std::string_view text) const {
+    if (text.empty()) return true;
+    const char first = text.front();
+    const bool usual = text.size() <= 3 && (first == '.' || first == 'N' || first == 'n');
+    return (usual || !markers_.empty()) && is_marker(text);
+  }
 
   // Text that could be a number mistyped: after a sign, a digit or a point
   // and a digit ("4.1.7", "1O").
@@ -61,7 +68,11 @@ class CellReader {
   DecimalMark mark() const { return mark_; }
 
  private:
+  bool is_marker(std::string_view text) const;
   Cell convert(std::string_view text, bool settle);
+  // convert() with a decimal comma, or a mark not settled yet: `cell` holds
+  // the text.
+  void convert_marked(Cell& cell, bool settle);
 
   std::vector<std::string> markers_;
   DecimalMark mark_;

@@ -430,8 +430,8 @@ class DesignReader {
     const Field& label = record.fields[label_];
     const Field& value = record.fields[value_];
     const Cell cell = value_cell(value);
-    const bool missing_label = cells_->is_missing(label.text);
     const std::string_view name = trimmed(label.text);
+    const bool missing_label = cells_->is_missing(name);
     switch (cell.kind) {
       case CellKind::number:
         if (missing_label) {
