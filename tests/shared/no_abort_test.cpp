@@ -112,8 +112,11 @@ TEST(NoAbort, TheTemporaryFileGoesInTmpdir) {
 
 TEST(NoAbort, AFullOrReadOnlyTemporaryFolderIsAWriteError) {
   if (!can_make_mount_namespace()) GTEST_SKIP() << "no private mount namespace on this machine";
-  // A small tmpfs on /tmp in a namespace of the test's own: full after a
-  // few blocks; then the same, read-only.
+  // A small tmpfs on a folder of its own in a namespace of the test's own:
+  // full after a few blocks; then the same, read-only.  Not on /tmp, which
+  // may hold the program itself (a fresh clone made there).
+  const testing_support::TempDirectory folder("no-abort-tmpfs");
+  const std::string tmp = folder.directory();
   const struct {
     const char* options;
     const char* reason;
@@ -123,7 +126,7 @@ TEST(NoAbort, AFullOrReadOnlyTemporaryFolderIsAWriteError) {
     const Finished run = run_program(
         "/usr/bin/unshare", {"-m", "/bin/sh", "-c",
                              "exec < " + long_design() + "; mount -t tmpfs -o " + f.options +
-                                 " none /tmp && " + spilled_run("TMPDIR=/tmp", "")});
+                                 " none " + tmp + " && " + spilled_run("TMPDIR=" + tmp, "")});
     EXPECT_EQ(run.status, 74);
     const bool said = run.err.rfind("oneway: cannot ", 0) == 0 &&
                       run.err.find(f.reason) != std::string::npos &&
