@@ -1,5 +1,6 @@
 #include "analyses/blocks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "probability/probability_text.h"
@@ -34,8 +35,13 @@ std::string interval_text(const std::optional<Interval>& ci) {
 }
 
 // `text` cut or filled with blanks to `width`, on the left or on the right.
+// A label is cut before a UTF-8 character, never inside one.
 std::string left(const std::string& text, std::size_t width) {
-  std::string t = text.substr(0, width);
+  std::size_t cut = std::min(width, text.size());
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  std::string t = text.substr(0, cut);
   t.resize(width, ' ');
   return t;
 }

@@ -165,4 +165,16 @@ TEST(Json, DescribeRowsAndTheRankTest) {
   EXPECT_EQ(doc["kruskal_wallis"]["df"], 1);
 }
 
+// A long label is cut to the table's column before a UTF-8 character,
+// never inside one: "caf\xc3\xa9" has its two-byte e at bytes 11 and 12.
+TEST(Describe, ALongLabelIsCutBetweenCharacters) {
+  analyses::TypedTreatments design;
+  design.add({"abcdefghcaf\xc3\xa9 au lait", {analyses::typed("1"), analyses::typed("2")}});
+  Request request;
+  request.describe = true;
+  const auto lines = analyses::block_lines(analyses::analyse(design, request));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3].substr(0, 12), "abcdefghcaf ");
+}
+
 }  // namespace
