@@ -79,7 +79,8 @@ def control_session(rng):
 SESSIONS = {"oneway": oneway_session, "contrasts": contrasts_session,
             "control": control_session}
 SESSION_OPTIONS = [[], ["--accurate"], ["--p-values"], ["--accurate", "--p-values"],
-                   ["--json=OUT"], ["--accurate", "--p-values", "--json=OUT"]]
+                   ["--json=OUT"], ["--accurate", "--p-values", "--json=OUT"],
+                   ["--all", "--plot"], ["--describe", "--json=OUT"]]
 
 
 def long_file(rng, groups, equal):
@@ -103,7 +104,8 @@ def wide_file(rng, groups):
 
 FILE_OPTIONS = [[], ["--accurate"], ["--p-values"], ["--json"], ["--json=OUT"],
                 ["--accurate", "--json"], ["--p-values", "--json"],
-                ["--accurate", "--p-values", "--json=OUT"]]
+                ["--accurate", "--p-values", "--json=OUT"],
+                ["--all", "--plot"], ["--all", "--json"], ["--describe", "--welch", "--confidence=0.9"]]
 
 
 def file_runs(rng, folder):
