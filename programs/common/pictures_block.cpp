@@ -13,6 +13,7 @@
 #include "console/text/shown_text.h"
 #include "programs/common/analyses_block.h"
 #include "programs/common/comparisons_block.h"
+#include "exact/figure_table.h"
 #include "plot/svg_plot.h"
 #include "plot/terminal_plot.h"
 #include "probability/upper_tail.h"
@@ -20,10 +21,9 @@
 namespace common {
 namespace {
 
-std::optional<double> exact_of(const exact::ReportFigures& figures, const std::string& name) {
-  const auto found = std::find_if(figures.figures.begin(), figures.figures.end(),
-                                  [&](const exact::Figure& f) { return f.name == name; });
-  if (found == figures.figures.end() || !found->exact_defined || !std::isfinite(found->exact)) {
+std::optional<double> exact_of(const exact::ReportFigures& figures, exact::FigureId id) {
+  const exact::Figure* found = exact::find(figures, {id});
+  if (found == nullptr || !found->exact_defined || !std::isfinite(found->exact)) {
     return std::nullopt;
   }
   return found->exact;
@@ -143,9 +143,9 @@ plot::Picture groups_picture(const Groups& groups) {
 }
 
 std::string test_line(const exact::ReportFigures& figures) {
-  const std::optional<double> f = exact_of(figures, "f");
-  const std::optional<double> df_treatments = exact_of(figures, "df_treatments");
-  const std::optional<double> df_error = exact_of(figures, "df_error");
+  const std::optional<double> f = exact_of(figures, exact::FigureId::f);
+  const std::optional<double> df_treatments = exact_of(figures, exact::FigureId::df_treatments);
+  const std::optional<double> df_error = exact_of(figures, exact::FigureId::df_error);
   if (!f || !df_treatments || !df_error || *df_treatments <= 0 || *df_error <= 0) return "";
   std::string line = "F(" + formatted("%.0f", *df_treatments) + ", " +
                      formatted("%.0f", *df_error) + ") = " + formatted("%.4g", *f);
