@@ -5,7 +5,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <memory>
 
 #include "probability/boost_errors.h"
 #include "probability/dunnett.h"

@@ -30,8 +30,10 @@ bool wants_pairs(const RunSettings& settings) {
   return settings.given("pairs") || settings.given("all");
 }
 
+// --alternative names the side of the comparisons with the control, and so
+// asks for them.
 bool wants_intervals(const RunSettings& settings) {
-  return settings.given("intervals") || settings.given("all");
+  return settings.given("intervals") || settings.given("alternative") || settings.given("all");
 }
 
 comparisons::GroupSums group_of(const Groups& groups, std::size_t g) {

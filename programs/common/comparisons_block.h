@@ -3,7 +3,8 @@
 // --intervals each treatment against the control (a design with a control)
 // or each contrast's estimate (a design with contrasts); --all asks for the
 // Tukey-Kramer pairs and the intervals.  The intervals are at --confidence
-// (0.95 when not given), the control's on the side of --alternative.
+// (0.95 when not given), the control's on the side of --alternative, which
+// asks for them too.
 #pragma once
 
 #include <optional>

@@ -30,9 +30,9 @@ const shared::ProgramInfo& program_info() {
         "                     the control, t, its simultaneous interval at\n"
         "                     --confidence and the adjusted probability\n"},
        {"alternative", true, false,
-        "  --alternative=SIDE the side of --intervals: two-sided (the default),\n"
-        "                     greater or less (the treatment above or below the\n"
-        "                     control)\n",
+        "  --alternative=SIDE the side of --intervals (given alone, it asks for\n"
+        "                     them): two-sided (the default), greater or less (the\n"
+        "                     treatment above or below the control)\n",
         common::check_alternative}},
       {shared::ProgramInfo::FigureList::comparisons}};
   return info;

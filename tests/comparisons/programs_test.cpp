@@ -83,6 +83,11 @@ TEST(ComparisonPrograms, ControlOfGroupsOfDifferentSizes) {
   EXPECT_GT(linseed["ci"][1].get<double>(), 58.55);
   // Below the control: a treatment far above it is nowhere near.
   EXPECT_GT(linseed["p_value"].get<double>(), 0.99);
+
+  // The side alone asks for the comparisons.
+  const Finished side = run_program(CONTROL_PATH, {"--alternative=greater", dataset("chickwts")});
+  ASSERT_EQ(side.status, 0) << side.err;
+  EXPECT_TRUE(has(side.out, "one-sided: treatment above the control")) << side.out;
 }
 
 TEST(ComparisonPrograms, UsageErrors) {
