@@ -243,6 +243,24 @@ TEST(SvgProgramsTest, MarkupInALabelIsEscapedAndTheFileIsDrawnByARenderer) {
   EXPECT_LT(png.size(), 400000u);
 }
 
+TEST(SvgProgramsTest, APipedSessionWritesItsFileAfterTheReportAndOnlyThen) {
+  testing_support::TempDirectory folder("svg");
+  const std::string whole = folder.path("whole.svg");
+  const std::string cut = folder.path("cut.svg");
+  const std::string plain = run_program(ONEWAY_PATH, {}, "2\n3\n1\n2\n3\n3\n4\n5\n6\n").out;
+  const cli_testing::Finished drawn =
+      run_program(ONEWAY_PATH, {"--svg=" + whole}, "2\n3\n1\n2\n3\n3\n4\n5\n6\n");
+  EXPECT_EQ(drawn.status, 0);
+  EXPECT_EQ(drawn.out, plain);
+  // R: pf(13.5, 1, 4, lower.tail = FALSE) is 0.02131164.
+  EXPECT_NE(read_file(whole).find("<title>F(1, 4) = 13.5, p = 0.0213</title>"),
+            std::string::npos);
+  // Stopped before its report: no file.
+  const cli_testing::Finished stopped = run_program(ONEWAY_PATH, {"--svg=" + cut}, "2\n3\n1\n");
+  EXPECT_EQ(stopped.status, 130);
+  EXPECT_FALSE(std::ifstream(cut).good());
+}
+
 TEST(SvgProgramsTest, UsageAndWriteErrors) {
   const std::string data = kData + "/PlantGrowth.csv";
   const cli_testing::Finished empty = run_program(ONEWAY_PATH, {"--svg=", data});
