@@ -6,14 +6,12 @@
 // (bit 3); the rest is the file.  read_design must either
 // hand on a whole design or throw one FileError at a place inside the file
 // (a line from 1 to one past the last line, a column from 1 to one past the
-// last character of that line) or of the file as a whole.  A design's treatments are numbered in order of first
-// appearance, its values come in file order at places inside the file, each
-// value is the Real its text converts to, and the values per treatment add
-// up to the number of values the records hold: one a record (less a header)
-// for the long layout, with the observations dropped as missing, at most one
-// a cell for the wide; none is dropped when missing values are refused.  The records
-// themselves must be the same whatever the size of the blocks the file is
-// read in.
+// last character of that line) or of the file as a whole.  A design's treatments are numbered in
+// order of first appearance, its values come in file order at places inside the file, each value is
+// the Real its text converts to, and the values per treatment add up to the number of values the
+// records hold: one a record (less a header) for the long layout, with the observations dropped as
+// missing, at most one a cell for the wide; none is dropped when missing values are refused.  The
+// records themselves must be the same whatever the size of the blocks the file is read in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,12 +40,14 @@ std::string at(const Place& p) {
 }
 
 // The file's physical lines, without their line end: LF, or CR when the
-// first line ends with a CR that no LF follows.
+// first line ends (outside quotes) with a CR that no LF follows.
 std::vector<std::string_view> lines_of(std::string_view file) {
-  const std::size_t first_cr = file.find('\r');
-  const std::size_t first_lf = file.find('\n');
-  const bool cr = first_cr != std::string_view::npos && first_cr < first_lf &&
-                  first_cr + 1 < file.size() && file[first_cr + 1] != '\n';
+  std::size_t first = 0;
+  for (bool in_quotes = false; first < file.size(); ++first) {
+    if (file[first] == '"') in_quotes = !in_quotes;
+    if (!in_quotes && (file[first] == '\r' || file[first] == '\n')) break;
+  }
+  const bool cr = first + 1 < file.size() && file[first] == '\r' && file[first + 1] != '\n';
   const char end = cr ? '\r' : '\n';
   std::vector<std::string_view> lines;
   while (!file.empty()) {
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return -1;
   const Layout layouts[] = {Layout::automatic, Layout::long_form, Layout::wide};
   const shared::HeaderLine headers[] = {shared::HeaderLine::automatic, shared::HeaderLine::present,
-                                     shared::HeaderLine::absent};
+                                        shared::HeaderLine::absent};
   shared::ReadOptions options;
   options.layout = layouts[data[0] % 3];
   options.header = headers[data[0] / 64 % 3];

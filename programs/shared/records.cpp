@@ -117,19 +117,26 @@ bool RecordReader::refill() {
 
 void RecordReader::find_line_end() {
   line_end_known_ = true;
+  // The first CR or LF outside quotes: a CR inside a quoted field of the
+  // first line is part of the field, not a line end.
+  std::size_t at = 0;
+  bool in_quotes = false;
   for (;;) {
-    const char* from = buffer_.data() + begin_;
     const std::size_t size = end_ - begin_;
-    const void* lf = std::memchr(from, '\n', size);
-    const void* cr = std::memchr(from, '\r', size);
-    if (cr != nullptr && (lf == nullptr || cr < lf)) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
-      // A CR at the end of what is read: the next byte tells.
-      if (at + 1 == size && refill()) continue;
-      if (at + 1 < end_ - begin_ && buffer_[begin_ + at + 1] != '\n') line_end_ = '\r';
-      return;
+    for (; at < size; ++at) {
+      const char c = buffer_[begin_ + at];
+      if (c == '"') in_quotes = !in_quotes;
+      if (!in_quotes && (c == '\r' || c == '\n')) break;
     }
-    if (lf != nullptr || size > kMaxRecordBytes || !refill()) return;
+    if (at == size) {
+      if (size > kMaxRecordBytes || !refill()) return;
+      continue;
+    }
+    if (buffer_[begin_ + at] == '\n') return;
+    // A CR at the end of what is read: the next byte tells.
+    if (at + 1 == size && refill()) continue;
+    if (at + 1 < end_ - begin_ && buffer_[begin_ + at + 1] != '\n') line_end_ = '\r';
+    return;
   }
 }
 

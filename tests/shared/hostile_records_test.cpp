@@ -73,6 +73,9 @@ TEST(HostileRecords, LineEndsOfEveryKindEndLines) {
       {"CR", "g,y\ra,1\ra,2\rb,3\r"},
       {"CR, none at the end", "g,y\ra,1\ra,2\rb,3"},
       {"CR in a quoted label", "g,y\r\"a\",1\r\"a\",2\rb,3\r"},
+      // LF files whose first line holds a CR in a quoted field.
+      {"LF, a CR quoted on the first line", "\"g\ry\",y\na,1\na,2\nb,3\n"},
+      {"CRLF, a CR quoted on the first line", "\"g\ry\",y\r\na,1\r\na,2\r\nb,3\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(outcome(c.content), "2/3") << c.name;
 }
