@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "console/numeric/real.h"
 
@@ -18,6 +19,15 @@ class Design {
   virtual console::Real k() const = 0;
   virtual console::Real n(console::Real i) const = 0;
   virtual console::Real y(console::Real i, console::Real j) const = 0;
+  // The same by whole positions from 1, for the loops whose counter is only
+  // a position and never a figure of the formulas.
+  virtual console::Real n_at(std::size_t i) const { return n(whole(i)); }
+  virtual console::Real y_at(std::size_t i, std::size_t j) const { return y(whole(i), whole(j)); }
+
+ private:
+  static console::Real whole(std::size_t position) {
+    return console::Real::from_whole(static_cast<std::int32_t>(position));
+  }
 };
 
 // A table must hold the positions 0 .. last of a design whose loops run up

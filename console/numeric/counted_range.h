@@ -9,6 +9,9 @@
 // to the largest whole number not above it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "console/numeric/real.h"
 #include "console/numeric/real_constants.h"
 
@@ -41,6 +44,19 @@ class CountedRange {
   Real first_;
   Real bound_;
 };
+
+// How many passes counted(bound) runs: the largest whole number not above
+// `bound`, none below 1.  For the loops whose counter is only a position,
+// run as a whole number.  (Up to 2^24 the Real counter steps exactly, so the
+// two loops agree; beyond it the Real counter could not step at all.)
+inline std::size_t passes(Real bound) {
+  if (bound < constants::one) return 0;
+  const int units = 152 - bound.biased_exponent();  // significand bits below the units
+  const std::uint64_t significand = bound.significand();
+  if (units >= 0) return static_cast<std::size_t>(significand >> units);
+  // 2^24 and more: whole already; no count of the programs comes near 2^63.
+  return static_cast<std::size_t>(-units < 40 ? significand << -units : std::uint64_t{1} << 63);
+}
 
 // The counters 1, 2, ... up to `bound`.
 constexpr CountedRange counted(Real bound) {

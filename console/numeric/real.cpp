@@ -1,6 +1,6 @@
-// Conversions, order, sign and the failure path of the Real arithmetic.
-// Like every public Real operation, these stay out of line: a failing one
-// reports its caller's return address.
+// Conversions, sign and the failure path of the Real arithmetic.  Like every
+// Real operation that can fail, these stay out of line: a failing one reports
+// its caller's return address.
 #include "console/numeric/real.h"
 
 #include <bit>
@@ -66,37 +66,6 @@ void fail(Failure failure, const void* return_address) {
   if (p.significand == 0) return 0.0;
   const double magnitude = std::ldexp(static_cast<double>(p.significand), p.exponent);
   return p.negative ? -magnitude : magnitude;
-}
-
-namespace {
-
-// A key whose integer order is the order of the values: every zero maps to 0,
-// and above it the exponent and significand fields order the magnitudes.
-std::int64_t order_key(Real x) {
-  if (x.biased_exponent() == 0) return 0;
-  const std::int64_t magnitude = x.bits() & 0x7FFFFFFFu;
-  return x.is_negative() ? -magnitude : magnitude;
-}
-
-}  // namespace
-
-[[gnu::noinline]] bool operator==(Real a, Real b) {
-  return order_key(a) == order_key(b);
-}
-[[gnu::noinline]] bool operator!=(Real a, Real b) {
-  return order_key(a) != order_key(b);
-}
-[[gnu::noinline]] bool operator<(Real a, Real b) {
-  return order_key(a) < order_key(b);
-}
-[[gnu::noinline]] bool operator<=(Real a, Real b) {
-  return order_key(a) <= order_key(b);
-}
-[[gnu::noinline]] bool operator>(Real a, Real b) {
-  return order_key(a) > order_key(b);
-}
-[[gnu::noinline]] bool operator>=(Real a, Real b) {
-  return order_key(a) >= order_key(b);
 }
 
 [[gnu::noinline]] Real operator-(Real a) {

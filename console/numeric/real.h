@@ -69,23 +69,32 @@ class Real {
   std::uint32_t bits_ = 0;
 };
 
-// Arithmetic, each one correctly rounded operation.
-Real operator+(Real a, Real b);
-Real operator-(Real a, Real b);
-Real operator*(Real a, Real b);
-Real operator/(Real a, Real b);
+// Arithmetic, each one correctly rounded operation: + - * / and square() are
+// defined inline in real_single.h, included below.
+inline Real operator+(Real a, Real b);
+inline Real operator-(Real a, Real b);
+inline Real operator*(Real a, Real b);
+inline Real operator/(Real a, Real b);
 Real operator-(Real a);  // exact; the negation of zero is zero
 
-// Exact order; every zero equals every zero.
-bool operator==(Real a, Real b);
-bool operator!=(Real a, Real b);
-bool operator<(Real a, Real b);
-bool operator<=(Real a, Real b);
-bool operator>(Real a, Real b);
-bool operator>=(Real a, Real b);
+// Exact order; every zero equals every zero.  They never fail, so they are
+// inline: the order is that of a key whose integer order is the order of the
+// values (every zero maps to 0; above it the exponent and significand fields
+// order the magnitudes).
+constexpr std::int64_t order_key(Real x) {
+  if (x.biased_exponent() == 0) return 0;
+  const std::int64_t magnitude = x.bits() & 0x7FFFFFFFu;
+  return x.is_negative() ? -magnitude : magnitude;
+}
+constexpr bool operator==(Real a, Real b) { return order_key(a) == order_key(b); }
+constexpr bool operator!=(Real a, Real b) { return order_key(a) != order_key(b); }
+constexpr bool operator<(Real a, Real b) { return order_key(a) < order_key(b); }
+constexpr bool operator<=(Real a, Real b) { return order_key(a) <= order_key(b); }
+constexpr bool operator>(Real a, Real b) { return order_key(a) > order_key(b); }
+constexpr bool operator>=(Real a, Real b) { return order_key(a) >= order_key(b); }
 
 // x * x, one rounding, identical to the product.
-Real square(Real x);
+inline Real square(Real x);
 // 2x, exact; "Overflow" beyond the largest Real.
 Real doubled(Real x);
 // x without its sign.
@@ -100,3 +109,5 @@ Real sqrt(Real x);
 std::int16_t to_whole(Real x);
 
 }  // namespace console
+
+#include "console/numeric/real_single.h"

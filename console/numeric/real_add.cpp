@@ -35,12 +35,12 @@ Rounded add_parts(Parts a, Parts b) {
 
 }  // namespace
 
-[[gnu::noinline]] Real operator+(Real a, Real b) {
+[[gnu::noinline]] Real real_internal::software_sum(Real a, Real b) {
   return real_internal::checked(add_parts(real_internal::unpack(a), real_internal::unpack(b)),
                                 __builtin_return_address(0));
 }
 
-[[gnu::noinline]] Real operator-(Real a, Real b) {
+[[gnu::noinline]] Real real_internal::software_difference(Real a, Real b) {
   Parts subtrahend = real_internal::unpack(b);
   subtrahend.negative = !subtrahend.negative;
   return real_internal::checked(add_parts(real_internal::unpack(a), subtrahend),

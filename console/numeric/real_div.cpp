@@ -10,7 +10,7 @@ namespace {
 constexpr int kQuotientShift = 40;
 }  // namespace
 
-[[gnu::noinline]] Real operator/(Real a, Real b) {
+[[gnu::noinline]] Real real_internal::software_quotient(Real a, Real b) {
   const real_internal::Parts x = real_internal::unpack(a);
   const real_internal::Parts y = real_internal::unpack(b);
   if (y.significand == 0)

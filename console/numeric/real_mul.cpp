@@ -17,11 +17,11 @@ real_internal::Rounded multiply(Real a, Real b) {
 
 }  // namespace
 
-[[gnu::noinline]] Real operator*(Real a, Real b) {
+[[gnu::noinline]] Real real_internal::software_product(Real a, Real b) {
   return real_internal::checked(multiply(a, b), __builtin_return_address(0));
 }
 
-[[gnu::noinline]] Real square(Real x) {
+[[gnu::noinline]] Real real_internal::software_square(Real x) {
   return real_internal::checked(multiply(x, x), __builtin_return_address(0));
 }
 

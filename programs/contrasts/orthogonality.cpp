@@ -16,13 +16,6 @@ namespace {
 
 constexpr long double kRelativeTolerance = 1e-6L;
 
-// The number of passes of the counted loop up to `bound`.
-int passes(Real bound) {
-  int count = 0;
-  for ([[maybe_unused]] const Real i : console::counted(bound)) ++count;
-  return count;
-}
-
 long double exact(Real x) {
   return static_cast<long double>(x.to_double());
 }
@@ -47,8 +40,8 @@ OrthogonalityFault check_orthogonality(const ContrastSet& set, const stats::Trea
 
 ANOVA_ONE_COPY OrthogonalityFault check_orthogonality(const ContrastSet& set,
                                                       const stats::Design& data) {
-  const int m = passes(set.m);
-  const int k = passes(data.k());
+  const int m = static_cast<int>(console::passes(set.m));
+  const int k = static_cast<int>(console::passes(data.k()));
   const auto w = [&](int j, int i) {
     return exact(set.w[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
   };

@@ -20,10 +20,6 @@ std::size_t position(console::Real counter, std::size_t count) {
   return console::table_slot(counter, count + 1) - 1;
 }
 
-console::Real count_real(std::size_t count) {
-  return console::Real::from_whole(static_cast<std::int32_t>(count));
-}
-
 struct FileCloser {
   void operator()(std::FILE* f) const {
     if (f != stdin) std::fclose(f);

@@ -43,6 +43,10 @@ class FileDesign final : public DesignSink, public stats::Design {
   console::Real k() const override;
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
+  console::Real n_at(std::size_t i) const override { return count_real(spool_.size(i - 1)); }
+  console::Real y_at(std::size_t i, std::size_t j) const override {
+    return spool_.at(i - 1, j - 1);
+  }
 
   // Keeps the values as written too, from here on, for the analyses below
   // the report (in memory up to `memory_bytes`, beyond it in a temporary
@@ -91,6 +95,10 @@ class FileDesign final : public DesignSink, public stats::Design {
   exact::OnewayDesign exact_design() const;
 
  private:
+  static console::Real count_real(std::size_t count) {
+    return console::Real::from_whole(static_cast<std::int32_t>(count));
+  }
+
   std::vector<std::string> labels_;
   std::unordered_map<std::string, std::size_t> index_;  // the treatment of each label
   bool from_sums_ = false;

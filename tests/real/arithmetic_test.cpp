@@ -38,6 +38,12 @@ TEST_P(RealArithmeticSample, MatchesMpfr) {
   const SampleCase& c = GetParam();
   const SampleResult r = compare_on_sample(c.op, kSample, c.seed, c.source);
   EXPECT_EQ(r.mismatches, 0);
+  EXPECT_EQ(r.software_mismatches, 0);
+  if (has_single_path(c.op)) {
+    // Both paths of the public operation are tried, each many times.
+    EXPECT_GT(r.single, 1000);
+    EXPECT_GT(kSample - r.single, 1000);
+  }
   EXPECT_GT(r.coverage.overflows, 1000);
   EXPECT_GT(r.coverage.lowest_binades, 1000);
   if (c.silent_zeros) {
@@ -89,6 +95,9 @@ void check_edges(std::initializer_list<Edge> edges) {
     SCOPED_TRACE(testing::Message()
                  << std::hex << "0x" << e.a << " " << op_name(e.op) << " 0x" << e.b);
     EXPECT_EQ(run(e.op, a, b), e.result);
+    if (has_single_path(e.op)) {
+      EXPECT_EQ(run_software(e.op, a, b), e.result) << "software";
+    }
     EXPECT_EQ(expected(ref, e.op, a, b), e.result) << "reference";
   }
 }
@@ -181,6 +190,50 @@ TEST(RealArithmeticEdges, ZeroOperandsAndZeroResults) {
       {Op::doubled, 0, 0, bits(0)},
       {Op::doubled, signed_zero, 0, bits(0)},
   });
+}
+
+// Where the public operations stop taking the hardware's single precision:
+// an operand in the two lowest binades, a result below 2^-125 or from 2^127
+// up, a zero result of a product or quotient.  Each case also names which
+// path it takes.
+TEST(RealArithmeticEdges, EdgesOfTheSinglePrecisionPath) {
+  struct Case {
+    Op op;
+    std::uint32_t a;
+    std::uint32_t b;
+    Outcome result;
+    bool single;
+  };
+  const Case cases[] = {
+      // (2^-125 - 2^-149) / 2 = 2^-126 - 2^-150: kept to 24 bits, where a single
+      // rounds it to 2^-126 in its subnormal range.
+      {Op::divide, 0x01FFFFFF, 0x41000000, bits(0x017FFFFF), false},
+      {Op::multiply, 0x01800001, kOne, bits(0x01800001), false},  // a result of 2^-126 and a bit
+      {Op::multiply, 0x02000000, kOne, bits(0x02000000), true},   // 2^-125
+      {Op::multiply, 0x01000000, kOne, bits(0x01000000), false},  // an operand in E = 2
+      {Op::add, 0x01800000, 0x01800000, bits(0x02000000), true},
+      {Op::subtract, 0x02000001, 0x02000000, bits(0), false},  // 2^-148: below the range
+      {Op::add, kLargest, 0x737FFFFF, bits(kLargest), true},
+      {Op::add, kLargest, 0x73800000, kOverflow, false},
+      {Op::multiply, 0x7F800000, 0x40FFFFFF, bits(kLargest), true},
+      {Op::square, 0x60000000, 0, bits(0x7F800000), true},  // 2^126
+      {Op::square, 0x60800000, 0, kOverflow, false},
+      {Op::multiply, 0x20800000, 0x20800000, bits(kSmallest), false},
+      {Op::multiply, 0x41B4CCCD, 0, bits(0), false},
+      {Op::add, 0x41B4CCCD, 0, bits(0x41B4CCCD), true},
+      {Op::subtract, 0x41B4CCCD, 0x41B4CCCD, bits(0), false},
+      {Op::divide, kOne, 0, kDivisionByZero, false},
+      {Op::divide, 0, kOne, bits(0), false},
+  };
+  for (const Case& c : cases) {
+    const Real a = Real::from_bits(c.a);
+    const Real b = Real::from_bits(c.b);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << "0x" << c.a << " " << op_name(c.op) << " 0x" << c.b);
+    EXPECT_EQ(run(c.op, a, b), c.result);
+    EXPECT_EQ(run_software(c.op, a, b), c.result);
+    EXPECT_EQ(takes_single(c.op, a, b), c.single);
+  }
 }
 
 TEST(RealArithmeticEdges, DivisionByZero) {

@@ -2,6 +2,9 @@
 // many times larger than those of the default run.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "tests/real/operations.h"
 
 namespace real_test {
@@ -61,13 +64,107 @@ TEST(RealExhaustive, ToWholeOverTheBinadesOfItsBoundaries) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// The binades of a second operand that bring the result (or the operand
+// itself) to the edges of the single-precision path for a first operand in
+// binade `first`: the two lowest binades and the one above them, the top,
+// and results in the binades 1 .. 4 and 254 .. 256 (one beyond the top).
+std::vector<int> partner_binades(Op op, int first) {
+  std::set<int> binades = {1, 2, 3, 255};
+  for (int target : {1, 2, 3, 4, 254, 255, 256}) {
+    switch (op) {
+      case Op::add:
+      case Op::subtract:  // cancellation and carry from the binades nearby
+        for (int d = -1; d <= 1; ++d) binades.insert(first + d);
+        break;
+      case Op::multiply:  // E(a x b) is E(a) + E(b) - 129, or one less
+        binades.insert(target + 129 - first);
+        break;
+      case Op::divide:  // E(a / b) is E(a) - E(b) + 129, or one more
+        binades.insert(first + 129 - target);
+        break;
+      default:
+        break;
+    }
+  }
+  std::vector<int> kept;
+  for (int b : binades)
+    if (b >= 1 && b <= 255) kept.push_back(b);
+  return kept;
+}
+
+// Every first operand of chosen binades against second operands at the
+// edges (a few significands, both signs, and zero): the public operation,
+// which takes the hardware's single precision where it may, gives the
+// software routine's bits and failures on every pair, and both paths are
+// taken.
+TEST(RealExhaustive, SinglePrecisionPathAgreesWithTheSoftwareAtItsEdges) {
+  const std::uint32_t significands[] = {0x000000, 0x2AAAAB, 0x7FFFFF};
+  for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) {
+    long mismatches = 0;
+    long single = 0;
+    long pairs = 0;
+    for (int first : {2, 3, 128, 255}) {
+      std::vector<Real> partners = {Real()};
+      for (int binade : partner_binades(op, first)) {
+        for (std::uint32_t fraction : significands) {
+          for (std::uint32_t sign : {0u, 0x80000000u}) {
+            partners.push_back(
+                Real::from_bits(sign | static_cast<std::uint32_t>(binade) << 23 | fraction));
+          }
+        }
+      }
+      for (std::uint32_t fraction = 0; fraction < (1u << 23); ++fraction) {
+        const Real a = Real::from_bits(static_cast<std::uint32_t>(first) << 23 | fraction);
+        for (const Real b : partners) {
+          ++pairs;
+          if (takes_single(op, a, b)) ++single;
+          const Outcome got = run(op, a, b);
+          const Outcome want = run_software(op, a, b);
+          if (got != want && ++mismatches <= 10)
+            ADD_FAILURE() << std::hex << "0x" << a.bits() << " " << op_name(op) << " 0x"
+                          << b.bits() << ": got " << got << ", software " << want;
+        }
+      }
+    }
+    SCOPED_TRACE(op_name(op));
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(single, pairs / 100);
+    EXPECT_GT(pairs - single, pairs / 100);
+  }
+}
+
+// Squares of every Real of the binades where the square leaves the path.
+TEST(RealExhaustive, SinglePrecisionSquareAgreesWithTheSoftware) {
+  long mismatches = 0;
+  for (int binade : {1, 2, 3, 64, 65, 66, 67, 128, 191, 192, 193, 255}) {
+    for (std::uint32_t fraction = 0; fraction < (1u << 23); ++fraction) {
+      const Real x = Real::from_bits(static_cast<std::uint32_t>(binade) << 23 | fraction);
+      const Outcome got = run(Op::square, x, Real());
+      const Outcome want = run_software(Op::square, x, Real());
+      if (got != want && ++mismatches <= 10)
+        ADD_FAILURE() << std::hex << "square 0x" << x.bits() << ": got " << got << ", software "
+                      << want;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(RealExhaustive, LargeSamples) {
-  EXPECT_EQ(compare_on_sample(Op::add, kLargeSample, 101, &Sampler::for_sum).mismatches, 0);
-  EXPECT_EQ(compare_on_sample(Op::subtract, kLargeSample, 102, &Sampler::for_sum).mismatches, 0);
-  EXPECT_EQ(compare_on_sample(Op::multiply, kLargeSample, 103, &Sampler::for_product).mismatches,
-            0);
-  EXPECT_EQ(compare_on_sample(Op::divide, kLargeSample, 104, &Sampler::for_quotient).mismatches, 0);
-  EXPECT_EQ(compare_on_sample(Op::square, kLargeSample, 105, &Sampler::for_unary).mismatches, 0);
+  const struct {
+    Op op;
+    std::uint64_t seed;
+    Operands (Sampler::*source)();
+  } samples[] = {
+      {Op::add, 101, &Sampler::for_sum},          {Op::subtract, 102, &Sampler::for_sum},
+      {Op::multiply, 103, &Sampler::for_product}, {Op::divide, 104, &Sampler::for_quotient},
+      {Op::square, 105, &Sampler::for_unary},
+  };
+  for (const auto& sample : samples) {
+    SCOPED_TRACE(op_name(sample.op));
+    const SampleResult r = compare_on_sample(sample.op, kLargeSample, sample.seed, sample.source);
+    EXPECT_EQ(r.mismatches, 0);
+    EXPECT_EQ(r.software_mismatches, 0);
+  }
 }
 
 }  // namespace

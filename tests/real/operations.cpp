@@ -60,6 +60,51 @@ Outcome run(Op op, Real a, Real b) {
   });
 }
 
+bool has_single_path(Op op) {
+  return op == Op::add || op == Op::subtract || op == Op::multiply || op == Op::divide ||
+         op == Op::square;
+}
+
+Outcome run_software(Op op, Real a, Real b) {
+  using namespace console::real_internal;
+  return outcome_of([&] {
+    switch (op) {
+      case Op::add:
+        return software_sum(a, b);
+      case Op::subtract:
+        return software_difference(a, b);
+      case Op::multiply:
+        return software_product(a, b);
+      case Op::divide:
+        return software_quotient(a, b);
+      case Op::square:
+        return software_square(a);
+      default:
+        break;
+    }
+    return Real();
+  });
+}
+
+bool takes_single(Op op, Real a, Real b) {
+  using namespace console::real_internal;
+  Real r;
+  switch (op) {
+    case Op::add:
+      return single_sum(a, b, r);
+    case Op::subtract:
+      return single_difference(a, b, r);
+    case Op::multiply:
+      return single_product(a, b, r);
+    case Op::divide:
+      return single_quotient(a, b, r);
+    case Op::square:
+      return single_product(a, a, r);
+    default:
+      return false;
+  }
+}
+
 Outcome expected(Reference& ref, Op op, Real a, Real b) {
   switch (op) {
     case Op::add:
@@ -98,6 +143,14 @@ SampleResult compare_on_sample(Op op, long count, std::uint64_t seed,
     if (got != want && ++result.mismatches <= 10) {
       ADD_FAILURE() << std::hex << "0x" << x.a.bits() << " " << op_name(op) << " 0x" << x.b.bits()
                     << ": got " << got << ", reference " << want;
+    }
+    if (has_single_path(op)) {
+      const Outcome software = run_software(op, x.a, x.b);
+      if (software != want && ++result.software_mismatches <= 10) {
+        ADD_FAILURE() << std::hex << "software 0x" << x.a.bits() << " " << op_name(op) << " 0x"
+                      << x.b.bits() << ": got " << software << ", reference " << want;
+      }
+      if (takes_single(op, x.a, x.b)) ++result.single;
     }
   }
   result.coverage = ref.coverage();
