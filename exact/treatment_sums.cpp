@@ -6,8 +6,6 @@
 namespace exact {
 namespace {
 
-// Scales below this are taken as the value zero (see exact_value).
-constexpr std::int64_t kSmallestScale = -1955;
 // Digits of a value that fit a 64-bit whole number.
 constexpr std::size_t kShortDigits = 18;
 
@@ -18,18 +16,24 @@ mpz_class power_of_ten(std::int64_t exponent) {
 }
 
 bool counts_as_zero(const console::TypedDecimal& typed) {
-  return typed.digits.empty() || typed.scale < kSmallestScale;
+  return typed.digits.empty() || (typed.scale < kFinestScale && !within_exact_range(typed));
 }
 
 // The digits as a whole number.
-void set_digits(mpz_class& z, const std::string& digits) {
+void set_digits(mpz_class& z, std::string_view digits) {
   if (digits.size() <= kShortDigits) {
     unsigned long v = 0;
     for (const char c : digits) v = v * 10 + static_cast<unsigned long>(c - '0');
     z = v;
   } else {
-    z.set_str(digits, 10);
+    z.set_str(std::string(digits), 10);
   }
+}
+
+// The digits without the zeros at their end.
+std::string_view significant_digits(const std::string& digits) {
+  const std::size_t last = digits.find_last_not_of('0');
+  return std::string_view(digits).substr(0, last == std::string::npos ? 0 : last + 1);
 }
 
 // 10^exponent in 64 bits, for 0 <= exponent <= 19.
@@ -59,16 +63,24 @@ __extension__ mpz_class from_128(__int128 v) {
 
 }  // namespace
 
+std::int64_t significant_scale(const console::TypedDecimal& typed) {
+  if (typed.digits.empty()) return 0;
+  const std::string_view digits = significant_digits(typed.digits);
+  return typed.scale + static_cast<std::int64_t>(typed.digits.size() - digits.size());
+}
+
 mpq_class exact_value(const console::TypedDecimal& typed) {
   if (counts_as_zero(typed)) return 0;
+  const std::string_view digits = significant_digits(typed.digits);
+  const std::int64_t scale = significant_scale(typed);
   mpz_class m;
-  set_digits(m, typed.digits);
+  set_digits(m, digits);
   if (typed.negative) m = -m;
   mpq_class q;
-  if (typed.scale >= 0) {
-    q = mpq_class(m * power_of_ten(typed.scale));
+  if (scale >= 0) {
+    q = mpq_class(m * power_of_ten(scale));
   } else {
-    q = mpq_class(m, power_of_ten(-typed.scale));
+    q = mpq_class(m, power_of_ten(-scale));
     q.canonicalize();
   }
   return q;
@@ -110,21 +122,22 @@ void TreatmentSums::rescale(std::int64_t scale) {
   scale_ = scale;
 }
 
-bool TreatmentSums::take(const console::TypedDecimal& y) {
+bool TreatmentSums::take(const console::TypedDecimal& y, std::int64_t scale) {
   ++count_;
   if (counts_as_zero(y)) return false;
   if (!scaled_) {
-    scale_ = y.scale;
+    scale_ = scale;
     scaled_ = true;
-  } else if (y.scale < scale_) {
-    rescale(y.scale);
+  } else if (scale < scale_) {
+    rescale(scale);
   }
   return true;
 }
 
-void TreatmentSums::add_long(const console::TypedDecimal& y) {
-  set_digits(y_, y.digits);
-  if (y.scale > scale_) y_ *= power_of_ten(y.scale - scale_);
+void TreatmentSums::add_long(const console::TypedDecimal& y, std::string_view digits,
+                             std::int64_t scale) {
+  set_digits(y_, digits);
+  if (scale > scale_) y_ *= power_of_ten(scale - scale_);
   if (y.negative) {
     S_ -= y_;
   } else {
@@ -134,19 +147,26 @@ void TreatmentSums::add_long(const console::TypedDecimal& y) {
 }
 
 void TreatmentSums::add(const console::TypedDecimal& y) {
-  if (!take(y)) return;
   if (y.digits.size() <= kShortDigits) {
+    if (!take(y, y.scale)) return;
     std::uint64_t digits = 0;
     for (const char c : y.digits) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
     if (add_short(y.negative, digits, y.scale)) return;
+    add_long(y, y.digits, y.scale);
+    return;
   }
-  add_long(y);
+  // Long digits: a written decimal may end in many zeros that no other value
+  // needs the scale of.
+  const std::string_view digits = significant_digits(y.digits);
+  const std::int64_t scale = significant_scale(y);
+  if (!take(y, scale)) return;
+  add_long(y, digits, scale);
 }
 
 void TreatmentSums::add(const console::TypedDecimal& y, std::uint64_t digits) {
-  if (!take(y)) return;
+  if (!take(y, y.scale)) return;
   if (add_short(y.negative, digits, y.scale)) return;
-  add_long(y);
+  add_long(y, y.digits, y.scale);
 }
 
 namespace {

@@ -6,14 +6,32 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/numeric/number_scan.h"
 
 namespace exact {
 
-// A typed decimal as a rational number.  Values below 10^-1700 in magnitude
-// (far below the smallest Real, about 3E-39, which makes them zero) count as
-// zero here too: their powers of ten would fill the memory.
+// The finest scale the exact figures take: a value is exact when, without
+// the zeros at the end of its digits, it is a whole number times
+// 10^kFinestScale or coarser.  Every decimal written out in a record of the
+// reader's length takes far coarser ones; only an exponent can ask for
+// finer, and its powers of ten would fill the memory.
+inline constexpr std::int64_t kFinestScale = -(std::int64_t{1} << 21);
+
+// The scale of `typed` without the zeros at the end of its digits (0 for
+// the value 0).
+std::int64_t significant_scale(const console::TypedDecimal& typed);
+
+// Whether the exact figures take `typed` as it is.
+inline bool within_exact_range(const console::TypedDecimal& typed) {
+  return significant_scale(typed) >= kFinestScale;
+}
+
+// A typed decimal as a rational number.  A value beyond the exact range
+// (only ever a typed exponent far below the Real's smallest magnitude, about
+// 3E-39, which makes it zero there) counts as zero; the data files refuse
+// such values before they come here.
 mpq_class exact_value(const console::TypedDecimal& typed);
 
 class TreatmentSums {
@@ -37,14 +55,15 @@ class TreatmentSums {
  private:
   // Puts the sums on the scale 10^scale (below the present one).
   void rescale(std::int64_t scale);
-  // Counts y and puts the sums on its scale, unless it counts as zero
-  // (false).
-  bool take(const console::TypedDecimal& y);
+  // Counts y and puts the sums on `scale`, the scale of y, unless y counts
+  // as zero (false).
+  bool take(const console::TypedDecimal& y, std::int64_t scale);
   // y = (-1)^negative digits 10^scale on the present scale, when it and its
   // square fit the running sums of short values.
   bool add_short(bool negative, std::uint64_t digits, std::int64_t scale);
-  // y on the present scale, in GMP.
-  void add_long(const console::TypedDecimal& y);
+  // y, its digits without the zeros at their end and its scale raised by
+  // as many, on the present scale, in GMP.
+  void add_long(const console::TypedDecimal& y, std::string_view digits, std::int64_t scale);
   // The running sums of short values moved into S_ and Q_.
   void settle();
 

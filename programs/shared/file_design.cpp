@@ -94,6 +94,12 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
                     "more than " + std::to_string(kMaxCount) + " values in treatment '" +
                         console::shown_text(labels_[treatment], console::kShownCellLimit) + "'"};
   }
+  if (!exact::within_exact_range(*value.exact)) {
+    throw FileError{value.place,
+                    "'" + console::shown_text(value.text, console::kShownCellLimit) +
+                        "' has digits finer than the exact figures take (10^" +
+                        std::to_string(exact::kFinestScale) + ")"};
+  }
   spool_.append(treatment, value.value);
   if (written_) written_->append(treatment, *value.exact, value.digits);
   if (value.digits != nullptr) {

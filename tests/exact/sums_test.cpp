@@ -1,5 +1,6 @@
 // The exact sums of a treatment fed value by value: every typed form, values
-// on different scales in any order, and the values so small they count as 0.
+// on different scales in any order, any number of decimal places, and the
+// end of the exact range.
 #include "exact/treatment_sums.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ TEST(ExactValueOfText, IsTheDecimalAsTyped) {
   EXPECT_EQ(exact::exact_value(typed("-2.5E3")), mpq_class(-2500));
   EXPECT_EQ(exact::exact_value(typed("&HFFFF")), mpq_class(-1));
   EXPECT_EQ(exact::exact_value(typed("1.00000001")), mpq_class(100000001, 100000000));
-  EXPECT_EQ(exact::exact_value(typed("1E-2000")), mpq_class(0));
+  mpz_class ten_to_2000;
+  mpz_ui_pow_ui(ten_to_2000.get_mpz_t(), 10, 2000);
+  EXPECT_EQ(exact::exact_value(typed("1E-2000")), mpq_class(mpz_class(1), ten_to_2000));
+  EXPECT_EQ(exact::exact_value(typed("5." + std::string(2000, '0'))), mpq_class(5));
 }
 
 TEST(TreatmentSums, ExactWhateverTheScaleAndTheOrder) {
@@ -94,13 +98,42 @@ TEST(TreatmentSums, DigitsGivenAsAWholeNumberGiveTheSameSums) {
   EXPECT_EQ(sums.count(), 27);
 }
 
-TEST(TreatmentSums, TinyValuesCountButAddNothing) {
+// Values of any number of decimal places, however small or large, are
+// summed exactly: 2,000 and 10^5 digits after the point, and a tiny value
+// far below the smallest Real.
+TEST(TreatmentSums, ManyDecimalPlacesStayExact) {
+  const std::string five = "5." + std::string(2000, '0');
+  const std::string near_two = "2." + std::string(99999, '0') + "1";  // 2 + 10^-100000
+  const std::string tiny = "1E-1999";
+  mpz_class ten_to_100000;
+  mpz_ui_pow_ui(ten_to_100000.get_mpz_t(), 10, 100000);
+  mpz_class ten_to_1999;
+  mpz_ui_pow_ui(ten_to_1999.get_mpz_t(), 10, 1999);
+  const mpq_class small(mpz_class(1), ten_to_100000);
+  const mpq_class minute(mpz_class(1), ten_to_1999);
+
   exact::TreatmentSums sums;
-  sums.add(typed("1E-1999"));
-  sums.add(typed("3"));
-  EXPECT_EQ(sums.count(), 2);
-  EXPECT_EQ(sums.sum(), 3);
-  EXPECT_EQ(sums.sum_of_squares(), 9);
+  for (const std::string& v : {five, std::string("3"), near_two, tiny, five}) sums.add(typed(v));
+  EXPECT_EQ(sums.count(), 5);
+  EXPECT_EQ(sums.sum(), 15 + small + minute);
+  EXPECT_EQ(sums.sum_of_squares(),
+            25 + 9 + (2 + small) * (2 + small) + minute * minute + 25);
+}
+
+// The exact range ends at a scale, counted without the zeros at the end of
+// the digits; zero is always within it.
+TEST(TreatmentSums, ExactRangeEndsAtTheFinestScale) {
+  const struct {
+    const char* text;
+    bool within;
+  } cases[] = {
+      {"1E-2097152", true},    {"1E-2097153", false}, {"-7E-2097153", false},
+      {"1000E-2097155", true}, {"0E-99999999", true}, {"123.456E-2097149", true},
+      {"123.456E-2097150", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exact::within_exact_range(typed(c.text)), c.within) << c.text;
+  }
 }
 
 }  // namespace

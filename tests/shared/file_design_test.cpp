@@ -48,4 +48,37 @@ TEST(FileDesign, LargerThanTheTablesMatchesTheReplay) {
   EXPECT_EQ(stats.smax[k + 1].to_double(), ref.smax[k + 1]);
 }
 
+// Values of thousands of decimal places reach the exact sums as they are
+// written; a value finer than the exact figures take is refused at its place.
+TEST(FileDesign, ExactSumsTakeEveryDecimalPlaceOrRefuseTheValue) {
+  const std::string five = "5." + std::string(2000, '0');
+  const std::string near_two = "2." + std::string(99999, '0') + "1";
+  std::string content = "a," + five + "\na,3\nb," + near_two + "\nb,1\n";
+  std::FILE* in = fmemopen(content.data(), content.size(), "r");
+  shared::FileDesign design;
+  shared::read_design(in, shared::ReadOptions{}, design);
+  std::fclose(in);
+  ASSERT_EQ(design.treatments(), 2u);
+  mpz_class ten_to_100000;
+  mpz_ui_pow_ui(ten_to_100000.get_mpz_t(), 10, 100000);
+  const mpq_class small(mpz_class(1), ten_to_100000);
+  EXPECT_EQ(design.sums(0).sum(), 8);
+  EXPECT_EQ(design.sums(0).sum_of_squares(), 34);
+  EXPECT_EQ(design.sums(1).sum(), 3 + small);
+  EXPECT_EQ(design.sums(1).sum_of_squares(), (2 + small) * (2 + small) + 1);
+
+  std::string refused = "a,1\na, 1E-3000000\n";
+  in = fmemopen(refused.data(), refused.size(), "r");
+  shared::FileDesign other;
+  try {
+    shared::read_design(in, shared::ReadOptions{}, other);
+    ADD_FAILURE() << "1E-3000000 was taken";
+  } catch (const shared::FileError& e) {
+    EXPECT_EQ(e.place.line, 2u);
+    EXPECT_EQ(e.place.column, 3u);
+    EXPECT_EQ(e.message, "'1E-3000000' has digits finer than the exact figures take (10^-2097152)");
+  }
+  std::fclose(in);
+}
+
 }  // namespace
