@@ -93,10 +93,10 @@ std::vector<int> partner_binades(Op op, int first) {
 }
 
 // Every first operand of chosen binades against second operands at the
-// edges (a few significands, both signs, and zero): the public operation,
-// which takes the hardware's single precision where it may, gives the
-// software routine's bits and failures on every pair, and both paths are
-// taken.
+// edges (a few significands, both signs, and zero): wherever the public
+// operation takes the hardware's single precision it gives the software
+// routine's bits (a failure the single path missed shows as a mismatch), and
+// both paths are taken many times.
 TEST(RealExhaustive, SinglePrecisionPathAgreesWithTheSoftwareAtItsEdges) {
   const std::uint32_t significands[] = {0x000000, 0x2AAAAB, 0x7FFFFF};
   for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) {
@@ -117,7 +117,10 @@ TEST(RealExhaustive, SinglePrecisionPathAgreesWithTheSoftwareAtItsEdges) {
         const Real a = Real::from_bits(static_cast<std::uint32_t>(first) << 23 | fraction);
         for (const Real b : partners) {
           ++pairs;
-          if (takes_single(op, a, b)) ++single;
+          // Where the single path declines, the public operation is the
+          // software routine itself.
+          if (!takes_single(op, a, b)) continue;
+          ++single;
           const Outcome got = run(op, a, b);
           const Outcome want = run_software(op, a, b);
           if (got != want && ++mismatches <= 10)
@@ -133,12 +136,14 @@ TEST(RealExhaustive, SinglePrecisionPathAgreesWithTheSoftwareAtItsEdges) {
   }
 }
 
-// Squares of every Real of the binades where the square leaves the path.
+// Squares of every Real of the binades where the square leaves the path:
+// the single precision gives the software's bits wherever it is taken.
 TEST(RealExhaustive, SinglePrecisionSquareAgreesWithTheSoftware) {
   long mismatches = 0;
   for (int binade : {1, 2, 3, 64, 65, 66, 67, 128, 191, 192, 193, 255}) {
     for (std::uint32_t fraction = 0; fraction < (1u << 23); ++fraction) {
       const Real x = Real::from_bits(static_cast<std::uint32_t>(binade) << 23 | fraction);
+      if (!takes_single(Op::square, x, x)) continue;
       const Outcome got = run(Op::square, x, Real());
       const Outcome want = run_software(Op::square, x, Real());
       if (got != want && ++mismatches <= 10)
