@@ -10,6 +10,7 @@
 
 #include "console/text/shown_text.h"
 #include "programs/shared/cells.h"
+#include "programs/shared/plain_lines.h"
 
 namespace shared {
 namespace {
@@ -111,18 +112,17 @@ std::string count_text(std::size_t n, const char* what) {
 // Treatments by label, numbered in the order they first appear.  Values
 // mostly come treatment after treatment, or round the treatments in turn:
 // the last label and the one after it are looked at first.
-class Treatments {
+class Treatments final : public LabelIndex {
  public:
   explicit Treatments(DesignSink& sink) : sink_(sink) {}
 
-  // The treatment of `label`, which stands at `place`.
-  std::size_t index_of(std::string_view label, const Place& place) {
+  std::size_t index_of(std::string_view label, const Place& place) override {
     if (!labels_.empty()) {
       if (labels_[last_] == label) return last_;
       const std::size_t next = last_ + 1 == labels_.size() ? 0 : last_ + 1;
       if (labels_[next] == label) return last_ = next;
     }
-    auto found = index_.find(std::string(label));
+    auto found = index_.find(label);
     if (found == index_.end()) {
       found = index_.emplace(std::string(label), labels_.size()).first;
       labels_.push_back(found->first);
@@ -143,7 +143,14 @@ class Treatments {
 
  private:
   DesignSink& sink_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Looked up by the label as it stands in the line.
+  struct LabelHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view label) const {
+      return std::hash<std::string_view>{}(label);
+    }
+  };
+  std::unordered_map<std::string, std::size_t, LabelHash, std::equal_to<>> index_;
   std::vector<std::string> labels_;  // by number
   std::size_t last_ = 0;             // the treatment of the last value
 };
@@ -413,11 +420,18 @@ class DesignReader {
                     count_text(count, "field") + " in a row of " + count_text(columns, "column")};
   }
 
-  // The record as it stands, then the rest of the file.
+  // The record as it stands, then the rest of the file.  Plain lines take
+  // the fast path once nothing is left for a row to settle: two fields and
+  // no row names, and the decimal point as the file's mark.
   void read_long_rows() {
+    PlainLongLines plain(reader_.separator(), label_ == 0, *cells_, treatments_, sink_);
     do {
       long_row(record_);
+      if (width_ == 2 && skip_ == 0 && cells_->mark() == DecimalMark::point) {
+        reader_.set_hook(&plain);
+      }
     } while (reader_.next(record_));
+    reader_.set_hook(nullptr);
     finish_long();
   }
 

@@ -199,6 +199,7 @@ bool RecordReader::next(Record& record) {
       separator_ = detect_separator(line_, commas_in_numbers_);
       separator_known_ = true;
     }
+    if (hook_ != nullptr && ascii_ && hook_->take(line_, line_number_)) continue;
     split(record);
     return true;
   }

@@ -48,6 +48,15 @@ struct Record {
   Place end;                  // just after the record's last character
 };
 
+// Takes a record's line before it is split, when it can (the fast path of
+// plain lines, plain_lines.h): a line it takes is no record of next().
+class LineHook {
+ public:
+  virtual ~LineHook() = default;
+  // A line of 7-bit bytes (no comment, no empty line), and its number.
+  virtual bool take(std::string_view line, std::size_t line_number) = 0;
+};
+
 class RecordReader {
  public:
   // The file is read in blocks of `block_bytes` (a line longer than a block
@@ -65,6 +74,10 @@ class RecordReader {
   // the first data line; false at the end of the file.  A malformed quoted
   // field throws FileError.
   bool next(Record& record);
+
+  // From now on, each record's line of 7-bit bytes is offered to `hook`
+  // first (none: nullptr).
+  void set_hook(LineHook* hook) { hook_ = hook; }
 
   // Known once the first record has been read.
   Separator separator() const { return separator_; }
@@ -113,6 +126,7 @@ class RecordReader {
   bool separator_known_ = false;
   bool commas_in_numbers_ = false;
   Separator separator_ = Separator::comma;
+  LineHook* hook_ = nullptr;
 };
 
 // The column of a byte offset within a line, counting UTF-8 characters.

@@ -1,0 +1,169 @@
+// The fast path of plain lines against the general reader: a line read twice
+// in one file, first as the file's first record (always the general reader)
+// and then after it (the fast path when the line is plain), hands on the same
+// treatment, value, decimal and place; and the fast path takes exactly the
+// plain lines, leaving every other one to the general reader.
+#include "programs/shared/plain_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shared::Observation;
+using shared::Place;
+
+struct Seen {
+  std::size_t treatment;
+  std::uint32_t bits;
+  bool negative;
+  std::string digits;
+  std::int64_t scale;
+  std::string text;
+  std::size_t line;
+  std::size_t column;
+  bool operator==(const Seen&) const = default;
+};
+
+class Recorder final : public shared::DesignSink {
+ public:
+  std::vector<std::string> labels;
+  std::vector<Seen> seen;
+  void treatment(const std::string& label) override { labels.push_back(label); }
+  void missing(std::string_view, const Place&) override {}
+  void observation(std::size_t t, const Observation& o) override {
+    seen.push_back(Seen{t, o.value.bits(), o.exact->negative, o.exact->digits, o.exact->scale,
+                        std::string(o.text), o.place.line, o.place.column});
+  }
+};
+
+class Labels final : public shared::LabelIndex {
+ public:
+  std::vector<std::pair<std::string, Place>> asked;
+  std::size_t index_of(std::string_view label, const Place& place) override {
+    asked.emplace_back(std::string(label), place);
+    return 0;
+  }
+};
+
+std::vector<Seen> read(std::string content, Recorder& recorder,
+                       const shared::ReadOptions& options = {}) {
+  std::FILE* in = fmemopen(content.data(), content.size(), "r");
+  shared::read_design(in, options, recorder);
+  std::fclose(in);
+  return recorder.seen;
+}
+
+struct Line {
+  const char* text;
+  bool plain;  // taken by the fast path
+};
+
+void check_lines(shared::Separator separator, std::initializer_list<Line> lines,
+                 bool label_first = true) {
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.text);
+    Labels labels;
+    Recorder sink;
+    const shared::CellReader cells({"-99"}, shared::DecimalMark::point);
+    shared::PlainLongLines plain(separator, label_first, cells, labels, sink);
+    EXPECT_EQ(plain.take(l.text, 7), l.plain);
+    if (l.plain) {
+      ASSERT_EQ(sink.seen.size(), 1u);
+      EXPECT_EQ(sink.seen[0].line, 7u);
+      ASSERT_EQ(labels.asked.size(), 1u);
+    } else {
+      EXPECT_TRUE(sink.seen.empty());  // nothing handed on for a line left
+      EXPECT_TRUE(labels.asked.empty());
+    }
+
+    if (!l.plain) continue;
+    // The same line as the first record and as the second.
+    Recorder twice;
+    const std::string line = l.text;
+    shared::ReadOptions options;
+    options.markers = {"-99"};
+    const std::vector<Seen> got = read(line + "\n" + line + "\n", twice, options);
+    ASSERT_EQ(got.size(), 2u);
+    Seen second = got[1];
+    EXPECT_EQ(second.line, 2u);
+    second.line = 1;
+    EXPECT_EQ(second, got[0]);
+    EXPECT_EQ(twice.labels.size(), 1u);
+    EXPECT_EQ(sink.seen[0].column, got[0].column);
+  }
+}
+
+TEST(PlainLines, TakeThePlainLinesAsTheGeneralReaderReadsThem) {
+  check_lines(shared::Separator::comma, {
+                                            {"t1,100.4172", true},
+                                            {"  t1 ,  -3.5  ", true},
+                                            {"a b,+.25", true},
+                                            {"t,0", true},
+                                            {"t,-0.000", true},
+                                            {"t,1234567890123456789", true},  // 19 digits
+                                            {"t,0.00000000000000000012345", true},
+                                            {"t,12345678901234567890", false},  // 20 digits
+                                            {"t,1E3", false},
+                                            {"t,&HFF", false},
+                                            {"\"t\",1", false},
+                                            {"t,\"1\"", false},
+                                            {"t\xC3\xA9,1", false},  // UTF-8: columns differ
+                                            {"t,1d2", false},
+                                            {"t,.", false},  // missing
+                                            {"t,1.5.", false},
+                                            {"NA,1", false},  // missing label
+                                            {"t,nan", false},
+                                            {"t,-99", false},  // the user's marker
+                                            {"t,-98", true},
+                                            {" . ,1", false},
+                                        });
+  check_lines(shared::Separator::tab, {{"t1\t2.5", true}, {" t1 \t 2.5", true}, {"t1\t1E1", false}});
+  check_lines(shared::Separator::semicolon, {{"t1;2,5", false}, {"t1;-7", true}});
+}
+
+// The value first and the label after it, as a file with the labels in its
+// second column is read.
+TEST(PlainLines, ValueBeforeLabel) {
+  check_lines(shared::Separator::comma, {{"2.5,t1", true}, {"t1,t2", false}}, false);
+}
+
+TEST(PlainLines, BlankSeparatedFields) {
+  check_lines(shared::Separator::blanks, {{"t3 100.4172", true},
+                                           {"  t3    7 ", true},
+                                           {"t3 1e2", false},
+                                           {"t3 \"7\"", false}});
+}
+
+// Lines the general reader refuses are left to it: its message and place
+// after a plain line are those of the general reader.
+TEST(PlainLines, FaultsAreTheGeneralReadersAtTheirPlace) {
+  const struct {
+    const char* line;
+    const char* message;
+    std::size_t column;
+  } cases[] = {
+      {"t,1,2", "3 fields where a treatment label and a value belong", 5},
+      {"t", "1 field where a treatment label and a value belong", 2},
+      {"t, x", "'x' is not a number", 3},
+      {"t,1E99", "'1E99' is beyond the range of single precision", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Recorder sink;
+    try {
+      read(std::string("u,1\nu,2\n") + c.line + "\n", sink);
+      ADD_FAILURE() << "no fault";
+    } catch (const shared::FileError& e) {
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.place.line, 3u);
+      EXPECT_EQ(e.place.column, c.column);
+    }
+    EXPECT_EQ(sink.seen.size(), 2u);
+  }
+}
+
+}  // namespace
