@@ -15,6 +15,7 @@ using console::Real;
 namespace {
 
 using console::at;
+using console::counted;
 using console::passes;
 using console::ln;
 using console::square;
@@ -24,9 +25,9 @@ using console::constants::three;
 
 // Sample variance of treatment i and the sums of Cochran's and Bartlett's
 // tests, right after the pass has formed T(i).
-void add_variance_terms(const Design& data, OnewayStats& stats, std::size_t i) {
-  const Real n = data.n_at(i);
-  const Real T = stats.T.at(i);
+void add_variance_terms(const Design& data, OnewayStats& stats, Real i) {
+  const Real n = data.n(i);
+  const Real T = at(stats.T, i);
 
   // Squared deviations from the treatment mean T/n, formed once for the
   // treatment (and only when it has a value to deviate from it).
@@ -35,18 +36,18 @@ void add_variance_terms(const Design& data, OnewayStats& stats, std::size_t i) {
   if (values > 0) {
     const Real mean = T / n;
     for (std::size_t j = 1; j <= values; ++j) {
-      R = square(data.y_at(i, j) - mean) + R;
+      R = square(data.y_at(passes(i), j) - mean) + R;
     }
   }
-  stats.s2.at(i) = R / (n - one);
-  const Real s2 = stats.s2.at(i);
+  at(stats.s2, i) = R / (n - one);
+  const Real s2 = at(stats.s2, i);
 
   // Running maximum; on a tie the earlier maximum stays.
-  const std::size_t next = i + 1;
-  if (s2 > stats.smax.at(i)) {
-    stats.smax.at(next) = s2;
+  const Real next = i + one;
+  if (s2 > at(stats.smax, i)) {
+    at(stats.smax, next) = s2;
   } else {
-    stats.smax.at(next) = stats.smax.at(i);
+    at(stats.smax, next) = at(stats.smax, i);
   }
 
   stats.sum_pooled = (n - one) * s2 + stats.sum_pooled;
@@ -60,21 +61,25 @@ void add_variance_terms(const Design& data, OnewayStats& stats, std::size_t i) {
 }
 
 // Treatment i: its sums, its share of the overall sums and its variance.
-void add_treatment(const Design& data, OnewayStats& stats, std::size_t i) {
-  const Real n = data.n_at(i);
+// The treatment counter stays a Real: the tables are entered with it as the
+// session's tables are, whose slots end at 32767.  The values of the
+// treatment are counted with a whole number, which is only their position.
+void add_treatment(const Design& data, OnewayStats& stats, Real i) {
+  const Real n = data.n(i);
+  const std::size_t row = passes(i);
 
   Real P;  // sum of squares of the treatment
   Real Q;  // sum of the treatment
   const std::size_t values = passes(n);
   for (std::size_t j = 1; j <= values; ++j) {
-    const Real y = data.y_at(i, j);
+    const Real y = data.y_at(row, j);
     P = square(y) + P;
     Q = y + Q;
   }
-  stats.T.at(i) = Q;
+  at(stats.T, i) = Q;
   stats.sum_y2 = stats.sum_y2 + P;
   stats.G = stats.G + Q;
-  stats.sum_t2n = square(stats.T.at(i)) / n + stats.sum_t2n;
+  stats.sum_t2n = square(at(stats.T, i)) / n + stats.sum_t2n;
 
   add_variance_terms(data, stats, i);
 
@@ -116,8 +121,7 @@ ANOVA_ONE_COPY void compute_oneway(const Design& data, OnewayStats& stats,
   stats.sum_var = Real();
   stats.smax[1] = Real();
 
-  const std::size_t treatments = passes(stats.k);
-  for (std::size_t i = 1; i <= treatments; ++i) {
+  for (const Real i : counted(stats.k)) {
     add_treatment(data, stats, i);
   }
 
@@ -134,9 +138,6 @@ Real TableDesign::n(Real i) const {
 }
 Real TableDesign::y(Real i, Real j) const {
   return at(data_.y, i, j);
-}
-Real TableDesign::n_at(std::size_t i) const {
-  return data_.n.at(i);
 }
 Real TableDesign::y_at(std::size_t i, std::size_t j) const {
   return data_.y.at(i).at(j);

@@ -25,7 +25,6 @@ class TableDesign final : public Design {
   console::Real k() const override;
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
-  console::Real n_at(std::size_t i) const override;
   console::Real y_at(std::size_t i, std::size_t j) const override;
 
  private:

@@ -19,9 +19,8 @@ class Design {
   virtual console::Real k() const = 0;
   virtual console::Real n(console::Real i) const = 0;
   virtual console::Real y(console::Real i, console::Real j) const = 0;
-  // The same by whole positions from 1, for the loops whose counter is only
-  // a position and never a figure of the formulas.
-  virtual console::Real n_at(std::size_t i) const { return n(whole(i)); }
+  // y(i, j) by the whole positions of i and j, for the loop over a
+  // treatment's values, whose counter is only a position.
   virtual console::Real y_at(std::size_t i, std::size_t j) const { return y(whole(i), whole(j)); }
 
  private:

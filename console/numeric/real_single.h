@@ -89,39 +89,43 @@ Real software_quotient(Real a, Real b);
 
 namespace console {
 
-inline Real operator+(Real a, Real b) {
+// Inlined in every build, unoptimized ones too: a failure is reported from
+// the software routine's return address, which must lie in the code of the
+// formula, one place per operation.
+
+[[gnu::always_inline]] inline Real operator+(Real a, Real b) {
   Real r;
-  if (real_internal::single_sum(a, b, r)) [[likely]]
-    return r;
-  return real_internal::software_sum(a, b);
+  if (!real_internal::single_sum(a, b, r)) [[unlikely]]
+    return real_internal::software_sum(a, b);
+  return r;
 }
 
-inline Real operator-(Real a, Real b) {
+[[gnu::always_inline]] inline Real operator-(Real a, Real b) {
   Real r;
-  if (real_internal::single_difference(a, b, r)) [[likely]]
-    return r;
-  return real_internal::software_difference(a, b);
+  if (!real_internal::single_difference(a, b, r)) [[unlikely]]
+    return real_internal::software_difference(a, b);
+  return r;
 }
 
-inline Real operator*(Real a, Real b) {
+[[gnu::always_inline]] inline Real operator*(Real a, Real b) {
   Real r;
-  if (real_internal::single_product(a, b, r)) [[likely]]
-    return r;
-  return real_internal::software_product(a, b);
+  if (!real_internal::single_product(a, b, r)) [[unlikely]]
+    return real_internal::software_product(a, b);
+  return r;
 }
 
-inline Real square(Real x) {
+[[gnu::always_inline]] inline Real square(Real x) {
   Real r;
-  if (real_internal::single_product(x, x, r)) [[likely]]
-    return r;
-  return real_internal::software_square(x);
+  if (!real_internal::single_product(x, x, r)) [[unlikely]]
+    return real_internal::software_square(x);
+  return r;
 }
 
-inline Real operator/(Real a, Real b) {
+[[gnu::always_inline]] inline Real operator/(Real a, Real b) {
   Real r;
-  if (real_internal::single_quotient(a, b, r)) [[likely]]
-    return r;
-  return real_internal::software_quotient(a, b);
+  if (!real_internal::single_quotient(a, b, r)) [[unlikely]]
+    return real_internal::software_quotient(a, b);
+  return r;
 }
 
 }  // namespace console

@@ -43,7 +43,6 @@ class FileDesign final : public DesignSink, public stats::Design {
   console::Real k() const override;
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
-  console::Real n_at(std::size_t i) const override { return count_real(spool_.size(i - 1)); }
   console::Real y_at(std::size_t i, std::size_t j) const override {
     return spool_.at(i - 1, j - 1);
   }
