@@ -23,9 +23,10 @@ inline constexpr std::int64_t kFinestScale = -(std::int64_t{1} << 21);
 // the value 0).
 std::int64_t significant_scale(const console::TypedDecimal& typed);
 
-// Whether the exact figures take `typed` as it is.
+// Whether the exact figures take `typed` as it is.  (The zeros at the end
+// of the digits only matter for a scale finer than kFinestScale.)
 inline bool within_exact_range(const console::TypedDecimal& typed) {
-  return significant_scale(typed) >= kFinestScale;
+  return typed.scale >= kFinestScale || significant_scale(typed) >= kFinestScale;
 }
 
 // A typed decimal as a rational number.  A value beyond the exact range

@@ -120,13 +120,16 @@ bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_
   const char* const end = p + line.size();
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // Every digit goes into m as it is read: leading zeros add nothing, and a
+  // number of more than kMostDigits digits (whose m wraps) is refused below.
+  std::uint64_t m = 0;
   const char* whole_part = p;
-  while (p != end && is_digit(*p)) ++p;
+  while (p != end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
   const char* const whole_end = p;
   const char* fraction = p;
   if (p != end && *p == '.') {
     fraction = ++p;
-    while (p != end && is_digit(*p)) ++p;
+    while (p != end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
   }
   const char* const fraction_end = p;
   if (p != end) return false;
@@ -139,17 +142,19 @@ bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_
   }
   const auto whole_digits = static_cast<std::size_t>(whole_end - whole_part);
   const auto fraction_digits = static_cast<std::size_t>(fraction_end - fraction);
-  if (whole_digits + fraction_digits > kMostDigits) return false;
-
-  char digits[kMostDigits];
-  std::copy(whole_part, whole_end, digits);
-  std::copy(fraction, fraction_end, digits + whole_digits);
   const std::size_t kept = whole_digits + fraction_digits;
-  std::uint64_t m = 0;
-  for (std::size_t i = 0; i < kept; ++i) m = m * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+  if (kept > kMostDigits) return false;
 
   value.negative = negative && kept != 0;
-  value.digits.assign(digits, kept);
+  if (whole_digits == 0 || fraction_digits == 0) {
+    // One run of digits: assigned as it stands.
+    value.digits.assign(whole_digits == 0 ? fraction : whole_part, kept);
+  } else {
+    char digits[kMostDigits];
+    std::copy(whole_part, whole_end, digits);
+    std::copy(fraction, fraction_end, digits + whole_digits);
+    value.digits.assign(digits, kept);
+  }
   value.scale = -after_point;
   whole = m;
   return true;
