@@ -312,19 +312,19 @@ void TerminalDisplay::start(int rows, int columns) {
   rows_ = known_or(rows, kRows);
   columns_ = known_or(columns, kColumns);
   sink_("\x1b[?25l\x1b[H\x1b[2J");
-  shadow_ = Screen{};
-  shadow_valid_ = true;
-  notice_shown_ = false;
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  cursor_visible_ = false;
+  known_.cells = Screen{};
+  known_.cells_known = true;
+  known_.notice_shown = false;
+  known_.cursor_row = 1;
+  known_.cursor_column = 1;
+  known_.cursor_visible = false;
   drawn_once_ = false;
 }
 
 void TerminalDisplay::resize(int rows, int columns) {
   rows = known_or(rows, kRows);
   columns = known_or(columns, kColumns);
-  if (rows == rows_ && columns == columns_ && (shadow_valid_ || notice_shown_)) return;
+  if (rows == rows_ && columns == columns_ && (known_.cells_known || known_.notice_shown)) return;
   // A terminal that grows taller brings rows of its history back down over
   // its top (xterm, tmux, VTE do), and the grid with them: they go back to
   // the history before the grid is painted again, so that none is lost (on
@@ -335,25 +335,27 @@ void TerminalDisplay::resize(int rows, int columns) {
   columns_ = columns;
   // Terminals move, cut or rewrap what they show when they change size, and
   // some reset the scroll region.
-  forget_terminal();
+  known_.forget(TerminalState::Lost::layout);
   if (drawn_once_) draw_again();
 }
 
 void TerminalDisplay::redraw() {
   // Whatever ran meanwhile may have changed every mode and every cell.
-  forget_terminal();
-  autowrap_off_ = false;
-  cursor_visible_ = true;
-  shape_sent_ = CursorShape::hidden;
+  known_.forget(TerminalState::Lost::everything);
   if (drawn_once_) draw_again();
 }
 
-void TerminalDisplay::forget_terminal() {
-  shadow_valid_ = false;
-  notice_shown_ = false;
-  region_set_ = false;
-  cursor_row_ = 0;
-  cursor_column_ = 0;
+void TerminalState::forget(Lost what) {
+  cells_known = false;
+  notice_shown = false;
+  cursor_row = 0;
+  cursor_column = 0;
+  if (what == Lost::contents) return;
+  region_set = false;
+  if (what == Lost::layout) return;
+  autowrap_off = false;
+  cursor_visible = true;
+  shape_sent = CursorShape::hidden;
 }
 
 void TerminalDisplay::draw_again() {
@@ -367,7 +369,7 @@ std::string TerminalDisplay::restore_bytes() const {
   int row = screen_.row, column = screen_.column;
   if (!large_enough()) {
     // Under the notice.
-    row = std::max(1, std::min(notice_rows_ + 1, rows_));
+    row = std::max(1, std::min(known_.notice_rows + 1, rows_));
     column = 1;
   }
   // Hidden while resetting the region homes it on some terminals.
@@ -376,16 +378,17 @@ std::string TerminalDisplay::restore_bytes() const {
 
 void TerminalDisplay::restore() {
   sink_(restore_bytes());
-  autowrap_off_ = false;
-  region_set_ = false;
-  cursor_visible_ = true;
-  shape_sent_ = CursorShape::hidden;
+  // The terminal is set as the shell had it; what it shows is unchanged.
+  known_.autowrap_off = false;
+  known_.region_set = false;
+  known_.cursor_visible = true;
+  known_.shape_sent = CursorShape::hidden;
   if (large_enough()) {
-    cursor_row_ = screen_.row;
-    cursor_column_ = screen_.column;
+    known_.cursor_row = screen_.row;
+    known_.cursor_column = screen_.column;
   } else {
-    cursor_row_ = 0;
-    cursor_column_ = 0;
+    known_.cursor_row = 0;
+    known_.cursor_column = 0;
   }
 }
 
@@ -420,7 +423,7 @@ void TerminalDisplay::finish(const Screen& screen) {
   }
   screen_ = screen;
   // The cursor keeps the shape it has; restore() gives the terminal its own.
-  cursor_ = shape_sent_;
+  cursor_ = known_.shape_sent;
   visible_ = true;
   drawn_once_ = true;
   departed_due_ = departed_.size();
@@ -461,9 +464,11 @@ void TerminalDisplay::finish_as_text(const Screen& screen) {
   sink_(out);
   left_as_text_ = true;
   drawn_once_ = true;
-  forget_terminal();
-  autowrap_off_ = false;
-  cursor_visible_ = false;
+  // The grid is gone and the region reset; the cursor is hidden and the
+  // wrap on, as the text above was written.
+  known_.forget(TerminalState::Lost::layout);
+  known_.autowrap_off = false;
+  known_.cursor_visible = false;
 }
 
 // The notice's words on as many rows as it takes at the terminal's width
@@ -488,31 +493,29 @@ std::vector<std::string> TerminalDisplay::notice_rows() const {
 }
 
 void TerminalDisplay::draw_notice(std::string& out) {
-  if (cursor_visible_) {
+  if (known_.cursor_visible) {
     out += "\x1b[?25l";
-    cursor_visible_ = false;
+    known_.cursor_visible = false;
   }
-  if (notice_shown_) return;
+  if (known_.notice_shown) return;
   // Written over what stands there, each row erased to its end and the rows
   // below erased, never the whole display: see forget_rows().
   const std::vector<std::string> rows = notice_rows();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     out += cup(static_cast<int>(r) + 1, 1) + rows[r] + "\x1b[K";
   }
-  notice_rows_ = static_cast<int>(rows.size());
-  if (notice_rows_ < rows_) out += cup(notice_rows_ + 1, 1) + "\x1b[J";
-  notice_shown_ = true;
-  shadow_valid_ = false;
-  cursor_row_ = 0;
-  cursor_column_ = 0;
+  known_.notice_rows = static_cast<int>(rows.size());
+  if (known_.notice_rows < rows_) out += cup(known_.notice_rows + 1, 1) + "\x1b[J";
+  known_.forget(TerminalState::Lost::contents);
+  known_.notice_shown = true;
 }
 
 void TerminalDisplay::set_keys_held(bool held) {
   if (held == keys_held_) return;
   keys_held_ = held;
-  if (!notice_shown_) return;
+  if (!known_.notice_shown) return;
   // The notice says so at once.
-  notice_shown_ = false;
+  known_.notice_shown = false;
   std::string out;
   draw_notice(out);
   sink_(out);
@@ -522,9 +525,9 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
   std::string out;
   if (pending_beep_) out += '\a';
   pending_beep_ = false;
-  if (!autowrap_off_) {
+  if (!known_.autowrap_off) {
     out += "\x1b[?7l";
-    autowrap_off_ = true;
+    known_.autowrap_off = true;
   }
   if (!large_enough()) {
     // The departed rows wait until the grid can be drawn again.
@@ -535,26 +538,26 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
   if (pulled_rows_ > 0) {
     // The rows brought down from the history leave by the top again: LFs on
     // the bottom row of the whole terminal, the cursor hidden.
-    if (cursor_visible_) {
+    if (known_.cursor_visible) {
       out += "\x1b[?25l";
-      cursor_visible_ = false;
+      known_.cursor_visible = false;
     }
     out += "\x1b[r" + cup(rows_, 1) + "\r";
     out.append(static_cast<std::size_t>(pulled_rows_), '\n');
     pulled_rows_ = 0;
-    region_set_ = false;
+    known_.region_set = false;
   }
-  if (!region_set_) {
+  if (!known_.region_set) {
     // Setting the region also homes the cursor on some terminals.
     out += "\x1b[1;24r";
-    region_set_ = true;
-    cursor_row_ = 0;
-    cursor_column_ = 0;
+    known_.region_set = true;
+    known_.cursor_row = 0;
+    known_.cursor_column = 0;
   }
 
-  View v{shadow_, cursor_row_, cursor_column_, false, {}};
+  View v{known_.cells, known_.cursor_row, known_.cursor_column, false, {}};
   std::string body;
-  const bool repaint = !shadow_valid_;
+  const bool repaint = !known_.cells_known;
   if (repaint) forget_rows(v);
   draw_through_history(v, departed_, departed_due_, screen, body);
   departed_.erase(departed_.begin(),
@@ -570,25 +573,25 @@ void TerminalDisplay::refresh(const Screen& screen, CursorShape cursor, bool vis
 
   // Hide the cursor while it jumps about; it travels along as text is
   // written in place, as it does when the terminal echoes.
-  if (cursor_visible_ && (v.jumps || !visible)) {
+  if (known_.cursor_visible && (v.jumps || !visible)) {
     out += "\x1b[?25l";
-    cursor_visible_ = false;
+    known_.cursor_visible = false;
   }
   out += body;
-  if (visible && cursor != CursorShape::hidden && cursor != shape_sent_) {
+  if (visible && cursor != CursorShape::hidden && cursor != known_.shape_sent) {
     out += cursor == CursorShape::block ? "\x1b[2 q" : "\x1b[4 q";
-    shape_sent_ = cursor;
+    known_.shape_sent = cursor;
   }
-  if (visible && !cursor_visible_) {
+  if (visible && !known_.cursor_visible) {
     out += "\x1b[?25h";
-    cursor_visible_ = true;
+    known_.cursor_visible = true;
   }
 
-  shadow_ = v.cells;
-  shadow_valid_ = true;
-  notice_shown_ = false;
-  cursor_row_ = v.row;
-  cursor_column_ = v.column;
+  known_.cells = v.cells;
+  known_.cells_known = true;
+  known_.notice_shown = false;
+  known_.cursor_row = v.row;
+  known_.cursor_column = v.column;
   if (!out.empty()) sink_(out);
 }
 

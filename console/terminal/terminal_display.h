@@ -27,6 +27,34 @@
 
 namespace console {
 
+// What the program knows of the terminal: what it shows, where its cursor
+// stands and how it is set.  Each field holds a value only while the terminal
+// is known to be so; a field that is not known holds the value that makes the
+// next refresh set it again.
+struct TerminalState {
+  Screen cells;              // the grid's cells, when cells_known
+  bool cells_known = false;  // false: the terminal holds something else
+  bool notice_shown = false;
+  int notice_rows = 1;                      // the rows the notice shown last takes
+  int cursor_row = 0, cursor_column = 0;    // 0 when not known
+  bool region_set = false;                  // the scroll region is rows 1..24
+  bool autowrap_off = false;
+  bool cursor_visible = true;
+  CursorShape shape_sent = CursorShape::hidden;  // hidden: the terminal's default
+
+  // How much of the state an event has made unknown; each takes in the
+  // ones before it.
+  enum class Lost {
+    contents,  // the cells, the notice and the cursor's place (the notice was
+               // drawn over the grid, or the grid over the notice)
+    layout,    // also the scroll region (the terminal changed size, or the
+               // screen was left as text)
+    everything,  // also the wrap and the cursor's visibility and shape
+                 // (something else had the terminal meanwhile)
+  };
+  void forget(Lost what);
+};
+
 class TerminalDisplay final : public Display {
  public:
   using Sink = std::function<void(std::string_view bytes)>;
@@ -70,8 +98,6 @@ class TerminalDisplay final : public Display {
   bool large_enough() const;
   // Everything again: the terminal is cleared and the last screen drawn.
   void draw_again();
-  // Nothing on the terminal is known any more.
-  void forget_terminal();
   // The program ends on a terminal too small for the grid: the screen is
   // left as lines of text instead of the notice.
   void finish_as_text(const Screen& screen);
@@ -92,18 +118,9 @@ class TerminalDisplay final : public Display {
   std::size_t departed_due_ = 0;
   bool pending_beep_ = false;  // a beep since the last refresh
 
-  // What the terminal shows, as far as this display knows.
-  Screen shadow_;              // the grid's cells, when shadow_valid_
-  bool shadow_valid_ = false;  // false: the terminal holds something else
-  bool notice_shown_ = false;
+  TerminalState known_;  // the terminal, as far as this display knows it
   bool keys_held_ = false;
-  int notice_rows_ = 1;                     // the rows the notice shown last takes
-  int pulled_rows_ = 0;                     // rows of the history a growing terminal brought down
-  int cursor_row_ = 0, cursor_column_ = 0;  // 0 when not known
-  bool cursor_visible_ = true;
-  CursorShape shape_sent_ = CursorShape::hidden;  // hidden: the terminal's default
-  bool autowrap_off_ = false;
-  bool region_set_ = false;    // the scroll region is rows 1..24
+  int pulled_rows_ = 0;  // rows of the history a growing terminal brought down
   bool left_as_text_ = false;  // finish_as_text() wrote the last screen
 };
 
