@@ -82,8 +82,8 @@ std::vector<const GroupSums*> all_of(const std::vector<GroupSums>& groups) {
 // Games-Howell's probabilities and intervals, each at its pair's own
 // degrees of freedom (one rule over the chi density for both).  The
 // quantile falls as the degrees of freedom grow, so taken in rising order
-// of them each lies between the known-variance one and the one before: the
-// root finder starts from a narrow bracket.
+// of them each lies near the one before: Newton's steps start from it, and
+// the root finder, when they do not settle, from a narrow bracket.
 void games_howell_intervals(Pairs& pairs, const probability::StudentizedRange& range,
                             double level) {
   std::vector<PairRow*> order;
@@ -100,7 +100,11 @@ void games_howell_intervals(Pairs& pairs, const probability::StudentizedRange& r
     const double nu = row->df.nearest_double();
     row->p = guarded([&] { return range.upper_tail(*row->q, nu); });
     std::optional<double> critical;
-    if (known && previous && *previous > *known) {
+    if (previous) {
+      const double newton = range.quantile_from(level, nu, *previous);
+      if (std::isfinite(newton)) critical = newton;
+    }
+    if (!critical && known && previous && *previous > *known) {
       // Near the one before first (the pairs' degrees of freedom are often
       // close), then anywhere down to the known-variance one.  A pair of
       // the same degrees of freedom as the one before has its quantile at

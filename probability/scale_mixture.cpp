@@ -67,4 +67,21 @@ double ScaleMixture::operator()(const TailTable& g, double x) const {
   return std::clamp(total, 0.0, 1.0);
 }
 
+void ScaleMixture::value_and_slope(const TailTable& g, double x, double& p,
+                                   double& slope) const {
+  double total = 0;
+  double total_slope = 0;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const double u = points_[i];
+    double tail = 0;
+    double log_slope = 0;
+    g.value_and_log_slope(x * u, tail, log_slope);
+    const double weighted = weights_[i] * tail;
+    total += weighted;
+    total_slope += weighted * u * log_slope;
+  }
+  p = std::clamp(total, 0.0, 1.0);
+  slope = total_slope;
+}
+
 }  // namespace probability

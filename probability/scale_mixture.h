@@ -24,6 +24,8 @@ class ScaleMixture {
   // The integral for a tail probability g (between 0 and 1, decreasing
   // for positive arguments).
   double operator()(const TailTable& g, double x) const;
+  // The integral and its derivative in x, the integral of f(u) u g'(x u).
+  void value_and_slope(const TailTable& g, double x, double& p, double& slope) const;
 
  private:
   std::vector<double> points_;

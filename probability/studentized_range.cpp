@@ -111,6 +111,32 @@ double StudentizedRange::quantile(double p, double nu, double below, double abov
   return (root.first + root.second) / 2;
 }
 
+// Newton's method on h(q) = log P(Q > q) - log p, h'(q) = P'(q) / P(q):
+// each step h / h' = (log P - log p) P / P'.  A step below 1e-8 of q leaves
+// an error of the order of its square, far below the root finder's.
+double StudentizedRange::quantile_from(double p, double nu, double start) const {
+  const double target = std::log(p);
+  double q = start;
+  for (int step = 0; step < 6; ++step) {
+    double tail = 0;
+    double slope = 0;
+    if (std::isinf(nu)) {
+      double log_slope = 0;
+      known_.value_and_log_slope(q, tail, log_slope);
+      slope = tail * log_slope;
+    } else {
+      mixture(nu).value_and_slope(known_, q, tail, slope);
+    }
+    if (!(tail > 0) || !(slope < 0)) break;
+    const double change = (std::log(tail) - target) * tail / slope;
+    const double next = q - change;
+    if (!(next > 0) || !std::isfinite(next)) break;
+    if (std::abs(change) <= 1e-8 * q) return next;
+    q = next;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 double studentized_range_upper_tail(double q, int k, double nu) {
   return StudentizedRange(k).upper_tail(q, nu);
 }

@@ -31,6 +31,11 @@ class StudentizedRange {
   // so the quantiles of other nu bound it), which saves steps.
   double quantile(double p, double nu, double below = 0,
                   double above = std::numeric_limits<double>::infinity()) const;
+  // The same by Newton's steps from `start`, a quantile near it (of a nu
+  // close by): two or three evaluations in place of the root finder's
+  // seven.  NaN when the steps do not settle; the caller then uses
+  // quantile().
+  double quantile_from(double p, double nu, double start) const;
 
  private:
   int k_;

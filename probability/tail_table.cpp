@@ -41,29 +41,67 @@ void TailTable::build(Piece& piece, double start) const {
     }
     piece.coefficients[m] = 2.0 * sum / kNodes;
   }
+  // The derivative's series: d(N-1) = 0, d(N-2) = 2 (N-1) c(N-1) and
+  // d(m-1) = d(m+1) + 2 m c(m).
+  piece.slopes[kNodes - 1] = 0;
+  piece.slopes[kNodes - 2] = 2.0 * (kNodes - 1) * piece.coefficients[kNodes - 1];
+  for (int m = kNodes - 2; m >= 1; --m) {
+    const double above = m + 1 < kNodes ? piece.slopes[m + 1] : 0.0;
+    piece.slopes[m - 1] = above + 2.0 * m * piece.coefficients[m];
+  }
   piece.built = true;
 }
 
-// The series summed by Clenshaw's recurrence at t = (x - mid) / half:
+namespace {
+
+// A Chebyshev series at t by Clenshaw's recurrence:
 //     b(m) = c(m) + 2 t b(m+1) - b(m+2),  f = b(0) - t b(1) - c(0) / 2.
-double TailTable::operator()(double x) const {
-  if (!(x > from_)) return 1;
-  if (x >= to_) return 0;
+double series_at(const double* c, int n, double t) {
+  double next = 0;
+  double after = 0;
+  for (int m = n - 1; m >= 1; --m) {
+    const double b = c[m] + 2 * t * next - after;
+    after = next;
+    next = b;
+  }
+  return c[0] / 2 + t * next - after;
+}
+
+}  // namespace
+
+const TailTable::Piece& TailTable::piece_of(double x, double& t) const {
   const auto index =
       std::min(pieces_.size() - 1, static_cast<std::size_t>((x - from_) / kPieceWidth));
   Piece& piece = pieces_[index];
   const double start = from_ + static_cast<double>(index) * kPieceWidth;
   if (!piece.built) build(piece, start);
-  const double t = (x - start - kPieceWidth / 2) / (kPieceWidth / 2);
-  double next = 0;
-  double after = 0;
-  for (int m = kNodes - 1; m >= 1; --m) {
-    const double b = piece.coefficients[m] + 2 * t * next - after;
-    after = next;
-    next = b;
+  t = (x - start - kPieceWidth / 2) / (kPieceWidth / 2);
+  return piece;
+}
+
+void TailTable::value_and_log_slope(double x, double& g, double& log_slope) const {
+  if (!(x > from_)) {
+    g = 1;
+    log_slope = 0;
+    return;
   }
-  const double log_g = piece.coefficients[0] / 2 + t * next - after;
-  return std::min(1.0, std::exp(log_g));
+  if (x >= to_) {
+    g = 0;
+    log_slope = 0;
+    return;
+  }
+  double t = 0;
+  const Piece& piece = piece_of(x, t);
+  g = std::min(1.0, std::exp(series_at(piece.coefficients, kNodes, t)));
+  log_slope = series_at(piece.slopes, kNodes, t) / (kPieceWidth / 2);
+}
+
+double TailTable::operator()(double x) const {
+  if (!(x > from_)) return 1;
+  if (x >= to_) return 0;
+  double t = 0;
+  const Piece& piece = piece_of(x, t);
+  return std::min(1.0, std::exp(series_at(piece.coefficients, kNodes, t)));
 }
 
 }  // namespace probability

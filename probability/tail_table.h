@@ -25,12 +25,18 @@ class TailTable {
 
   // g(x), from the table.
   double operator()(double x) const;
+  // g(x) and the slope of log g at x, d log g / dx (0 where g is 1 or 0).
+  void value_and_log_slope(double x, double& g, double& log_slope) const;
 
  private:
   struct Piece {
     bool built = false;
     double coefficients[kNodes];
+    double slopes[kNodes];  // the series of the derivative in t
   };
+  // The piece of x (from_ < x < to_), built if it is not yet, and x's place
+  // t in [-1, 1] on it.
+  const Piece& piece_of(double x, double& t) const;
   void build(Piece& piece, double start) const;
 
   std::function<double(double)> tail_;

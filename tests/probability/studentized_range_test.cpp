@@ -140,4 +140,20 @@ TEST(StudentizedRange, OneDistributionForManyProbabilities) {
   }
 }
 
+// Newton's steps from a quantile of a nu close by settle on the root
+// finder's quantile (a wrong slope would leave them unsettled: NaN).
+TEST(StudentizedRange, NewtonFromANearbyQuantile) {
+  const probability::StudentizedRange range(8);
+  for (double nu : {3.5, 17.25, 60.0, infinite}) {
+    for (double p : {0.1, 0.05, 0.01}) {
+      SCOPED_TRACE(testing::Message() << "p = " << p << ", nu = " << nu);
+      const double q = range.quantile(p, nu);
+      const double nearby = range.quantile(p, std::isinf(nu) ? 1e4 : nu * 0.98);
+      const double newton = range.quantile_from(p, nu, nearby);
+      ASSERT_TRUE(std::isfinite(newton));
+      EXPECT_NEAR(newton, q, 1e-12 * q);
+    }
+  }
+}
+
 }  // namespace
