@@ -53,27 +53,35 @@ inline bool from_single(float single, Real& x) {
   return field - 2 <= 251;
 }
 
+// Both operands as singles: the second is converted whatever the first
+// gives, so that no branch waits on the first.
+inline bool both_single(Real a, Real b, float& x, float& y) {
+  const bool a_fits = to_single(a, x);
+  const bool b_fits = to_single(b, y);
+  return a_fits & b_fits;
+}
+
 // Each gives the rounded result in `result` when the single gives its bits,
 // and false when the software routine must be asked.
 inline bool single_sum(Real a, Real b, Real& result) {
   float x;
   float y;
-  return to_single(a, x) & to_single(b, y) && from_single(x + y, result);
+  return both_single(a, b, x, y) && from_single(x + y, result);
 }
 inline bool single_difference(Real a, Real b, Real& result) {
   float x;
   float y;
-  return to_single(a, x) & to_single(b, y) && from_single(x - y, result);
+  return both_single(a, b, x, y) && from_single(x - y, result);
 }
 inline bool single_product(Real a, Real b, Real& result) {
   float x;
   float y;
-  return to_single(a, x) & to_single(b, y) && from_single(x * y, result);
+  return both_single(a, b, x, y) && from_single(x * y, result);
 }
 inline bool single_quotient(Real a, Real b, Real& result) {
   float x;
   float y;
-  return to_single(a, x) & to_single(b, y) && from_single(x / y, result);
+  return both_single(a, b, x, y) && from_single(x / y, result);
 }
 
 // The software routines, over the whole range and with every failure.  Out of
