@@ -1,9 +1,16 @@
-// The observations the one-way computation reads, wherever they are kept:
-// the typed design in its tables, or a design read from a file of any size.
-// The computation asks for k once, for n(i) as it reaches treatment i, and
-// for the values y(i,1) .. y(i,n(i)) in order, twice per treatment (the sums,
-// then the squared deviations from the treatment mean).  The arguments are
-// the loops' Real counters: whole numbers from 1.
+// The observations a computation reads, wherever they are kept: the typed
+// design in its tables, or a design read from a file of any size.  The
+// arguments are the loops' Real counters: whole numbers from 1.
+//
+// The one-way computation asks for k once, for n(i) as it reaches treatment
+// i, and for the values y(i,1) .. y(i,n(i)) in order, twice per treatment
+// (the sums, then the squared deviations from the treatment mean).
+//
+// A design compared with a control holds the control in front: k is the
+// number of treatments compared with it, row 1 is the control and row i+1
+// treatment i, so the rows run 1..k+1.  Its computation takes the one n of
+// the classic formulas from row 1, n(1), and asks for y(r,1) .. y(r,n) row
+// by row in order.
 #pragma once
 
 #include <cstddef>

@@ -26,7 +26,7 @@ using shared::FileDesign;
 
 // The groups of the file in the rows of the analysis: the control in row 1,
 // the other treatments in the order they first appear in rows 2, 3, ...
-class ControlRows final : public ControlValues {
+class ControlRows final : public stats::Design {
  public:
   ControlRows(const FileDesign& design, std::size_t control) : design_(design) {
     rows_.push_back(control);
@@ -35,14 +35,17 @@ class ControlRows final : public ControlValues {
     }
   }
   console::Real k() const override { return whole(rows_.size() - 1); }
-  console::Real n() const override { return whole(design_.count(rows_[0])); }
+  console::Real n(console::Real r) const override {
+    return whole(design_.count(rows_[row_of(r)]));
+  }
   console::Real y(console::Real r, console::Real j) const override {
-    const std::size_t row = console::table_slot(r, rows_.size() + 1) - 1;
-    return design_.y(whole(rows_[row] + 1), j);
+    return design_.y(whole(rows_[row_of(r)] + 1), j);
   }
   const std::vector<std::size_t>& rows() const { return rows_; }
 
  private:
+  // The place in rows_ of row r.
+  std::size_t row_of(console::Real r) const { return console::table_slot(r, rows_.size() + 1) - 1; }
   static console::Real whole(std::size_t v) {
     return console::Real::from_whole(static_cast<std::int32_t>(v));
   }

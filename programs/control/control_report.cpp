@@ -22,11 +22,11 @@ using console::glyphs::bar;
 using console::glyphs::double_rule;
 using console::glyphs::single_rule;
 
-void print_table(Console& c, const ControlValues& data, const ControlStats& s,
+void print_table(Console& c, const stats::Design& data, const ControlStats& s,
                  exact::ReportValues& values) {
   using exact::FigureId;
   const Real k = data.k();
-  const Real n = data.n();
+  const Real n = data.n(one);
 
   console::tab_to(c, 18);
   console::print_line(c, "ANOVA - Comparing Treatments with a Control");
@@ -73,7 +73,7 @@ void print_table(Console& c, const ControlValues& data, const ControlStats& s,
 
 // |d i|= d(i) for every treatment i = r - 1, r = 2..k+1, with
 // d(i) = |diff(r) / sd|.
-void print_comparisons(Console& c, const ControlValues& data, const ControlStats& s,
+void print_comparisons(Console& c, const stats::Design& data, const ControlStats& s,
                        exact::ReportValues& values) {
   const Real last_row = data.k() + one;
   int treatment = 0;
@@ -98,7 +98,7 @@ void print_control_report(Console& c, const ControlData& data, const ControlStat
   print_control_report(c, ControlTable(data), stats, values);
 }
 
-void print_control_report(Console& c, const ControlValues& data, const ControlStats& stats,
+void print_control_report(Console& c, const stats::Design& data, const ControlStats& stats,
                           exact::ReportValues& values) {
   console::clear_screen(c);
   print_table(c, data, stats, values);

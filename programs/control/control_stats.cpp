@@ -35,9 +35,9 @@ void compute_control(const ControlData& data, ControlStats& s) {
   compute_control(ControlTable(data), s);
 }
 
-ANOVA_ONE_COPY void compute_control(const ControlValues& data, ControlStats& s) {
+ANOVA_ONE_COPY void compute_control(const stats::Design& data, ControlStats& s) {
   const Real k = data.k();
-  const Real n = data.n();
+  const Real n = data.n(one);
   s.T.assign(rows_for(k + one), Real());
   s.diff.assign(rows_for(k + one), Real());
 

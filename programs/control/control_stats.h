@@ -9,6 +9,7 @@
 #include "console/numeric/real.h"
 #include "exact/report_values.h"
 #include "programs/control/control_data.h"
+#include "stats/design.h"
 
 namespace control {
 
@@ -25,31 +26,19 @@ struct ControlStats {
   console::Real sd;                 // standard error of a difference of two means
 };
 
-// The values the analysis reads, wherever they are kept: the sizes k and n
-// as typed, and y(r, j), value j of row r (row 1 the control, row i+1
-// treatment i), asked for row by row in order.  The arguments are the
-// loops' Real counters.
-class ControlValues {
- public:
-  virtual ~ControlValues() = default;
-  virtual console::Real k() const = 0;
-  virtual console::Real n() const = 0;
-  virtual console::Real y(console::Real r, console::Real j) const = 0;
-};
-
-// The typed design in its table.
-class ControlTable final : public ControlValues {
+// The typed design in its table: k and n as typed, every row of n values.
+class ControlTable final : public stats::Design {
  public:
   explicit ControlTable(const ControlData& data) : data_(data) {}
   console::Real k() const override { return data_.k; }
-  console::Real n() const override { return data_.n; }
+  console::Real n(console::Real) const override { return data_.n; }
   console::Real y(console::Real r, console::Real j) const override;
 
  private:
   const ControlData& data_;
 };
 
-void compute_control(const ControlValues& data, ControlStats& stats);
+void compute_control(const stats::Design& data, ControlStats& stats);
 
 // Fills the zero-filled `stats` from `data`: one pass over rows 1..k+1, then
 // the derived quantities, one Real operation at a time.  Prints nothing; a
@@ -62,7 +51,7 @@ void compute_control(const ControlData& data, ControlStats& stats);
 // taken from `values` (classic or exact).
 void print_control_report(console::Console& c, const ControlData& data, const ControlStats& stats,
                           exact::ReportValues& values);
-void print_control_report(console::Console& c, const ControlValues& data, const ControlStats& stats,
+void print_control_report(console::Console& c, const stats::Design& data, const ControlStats& stats,
                           exact::ReportValues& values);
 
 }  // namespace control
