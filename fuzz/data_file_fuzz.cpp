@@ -126,14 +126,16 @@ std::FILE* open_memory(std::string& bytes) {
 }
 
 // Every record as its fields' places and texts, or the fault that stopped
-// the reading, read in blocks of `block` bytes.
-std::vector<std::string> records(std::string_view file, std::size_t block,
+// the reading, read in blocks of `block` bytes; with decimal commas a comma
+// belongs to a number, as the design reader tells its record reader.
+std::vector<std::string> records(std::string_view file, std::size_t block, bool decimal_comma,
                                  std::size_t* fields = nullptr) {
   std::string copy(file);
   std::FILE* in = open_memory(copy);
   std::vector<std::string> out;
   try {
     shared::RecordReader reader(in, block);
+    if (decimal_comma) reader.commas_in_numbers();
     shared::Record record;
     while (reader.next(record)) {
       std::string r;
@@ -150,10 +152,11 @@ std::vector<std::string> records(std::string_view file, std::size_t block,
   return out;
 }
 
-void check_blocks(std::string_view file) {
-  const std::vector<std::string> whole = records(file, shared::RecordReader::kBlockBytes);
+void check_blocks(std::string_view file, bool decimal_comma) {
+  const std::vector<std::string> whole =
+      records(file, shared::RecordReader::kBlockBytes, decimal_comma);
   for (const std::size_t block : {1, 2, 3, 5, 16}) {
-    if (records(file, block) != whole) {
+    if (records(file, block, decimal_comma) != whole) {
       fail("other records in blocks of " + std::to_string(block));
     }
   }
@@ -174,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::vector<std::string_view> lines = lines_of(file);
 
-  check_blocks(file);
+  check_blocks(file, options.decimal_comma);
 
   std::string copy(file);
   std::FILE* in = open_memory(copy);
@@ -204,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (file.rfind("NIST/ITL StRD", 0) == 0) return 0;
   std::size_t fields = 0;
-  const std::vector<std::string> rows = records(file, shared::RecordReader::kBlockBytes, &fields);
+  const std::vector<std::string> rows = records(file, shared::RecordReader::kBlockBytes, options.decimal_comma, &fields);
   const std::size_t taken = recorder.values + recorder.dropped;
   const bool long_form = taken + 1 >= rows.size() && taken <= rows.size();
   if (options.layout == Layout::long_form && !long_form) {
