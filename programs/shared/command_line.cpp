@@ -368,7 +368,8 @@ const std::vector<ProgramOption>& shared_options() {
        "  --kruskal-wallis   the Kruskal-Wallis rank test (H corrected for ties)\n"},
       {"effect-sizes", false, false,
        "  --effect-sizes     eta^2 and omega^2 with their intervals, epsilon^2,\n"
-       "                     Cohen's f (oneway: the intraclass correlation too)\n"},
+       "                     Cohen's f, and the intraclass correlation where the\n"
+       "                     report has the random-effects model\n"},
       {"confidence", true, false,
        "  --confidence=LEVEL the level of the intervals, 0 < LEVEL < 1 (0.95)\n",
        common::check_confidence},
