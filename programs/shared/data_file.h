@@ -40,6 +40,7 @@
 
 #include "console/numeric/number_scan.h"
 #include "console/numeric/real.h"
+#include "programs/shared/design_sink.h"
 #include "programs/shared/records.h"
 
 namespace shared {
@@ -61,31 +62,6 @@ struct ReadOptions {
   MissingValues missing = MissingValues::skip;
   std::vector<std::string> markers;  // missing-value markers beside the usual ones
   bool decimal_comma = false;        // else only in a file separated by semicolons
-};
-
-// One observation as read.
-struct Observation {
-  console::Real value;                 // the Real nearest to the text, as at the prompt
-  const console::TypedDecimal* exact;  // the decimal exactly as written
-  std::string_view text;               // the cell without its blanks
-  Place place;
-  const std::uint64_t* digits;  // exact's digits as a whole number, when read so
-};
-
-// Where the design goes, as it is read.
-class DesignSink {
- public:
-  virtual ~DesignSink() = default;
-  // A new treatment, numbered from 0 in the order of first appearance.
-  virtual void treatment(const std::string& label) = 0;
-  virtual void observation(std::size_t treatment, const Observation& value) = 0;
-  // An observation dropped for its missing value: the label of its
-  // treatment, "" for a missing label.
-  virtual void missing(std::string_view label, const Place& place) = 0;
-  // What the first records leave open (which of two columns holds the
-  // labels, a file's decimal mark) is settled by the data row at `place`,
-  // or by the end of the records (none).
-  virtual void settled(const std::optional<Place>& place) { (void)place; }
 };
 
 // Reads the whole of `in`.  Throws FileError for the first fault.

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "programs/shared/cells.h"
-#include "programs/shared/data_file.h"
+#include "programs/shared/design_sink.h"
 #include "programs/shared/records.h"
 
 namespace shared {

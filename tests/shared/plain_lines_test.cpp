@@ -3,6 +3,7 @@
 // and then after it (the fast path when the line is plain), hands on the same
 // treatment, value, decimal and place; and the fast path takes exactly the
 // plain lines, leaving every other one to the general reader.
+#include "programs/shared/data_file.h"
 #include "programs/shared/plain_lines.h"
 
 #include <gtest/gtest.h>

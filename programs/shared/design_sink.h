@@ -1,0 +1,44 @@
+// What the reader of a data file hands on as it reads: each observation
+// with its value, its exact decimal and its place, to a sink that builds the
+// design.  Apart from the reader, so that its fast path for plain lines
+// needs no more than this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/numeric/number_scan.h"
+#include "console/numeric/real.h"
+#include "programs/shared/records.h"
+
+namespace shared {
+
+// One observation as read.
+struct Observation {
+  console::Real value;                 // the Real nearest to the text, as at the prompt
+  const console::TypedDecimal* exact;  // the decimal exactly as written
+  std::string_view text;               // the cell without its blanks
+  Place place;
+  const std::uint64_t* digits;  // exact's digits as a whole number, when read so
+};
+
+// Where the design goes, as it is read.
+class DesignSink {
+ public:
+  virtual ~DesignSink() = default;
+  // A new treatment, numbered from 0 in the order of first appearance.
+  virtual void treatment(const std::string& label) = 0;
+  virtual void observation(std::size_t treatment, const Observation& value) = 0;
+  // An observation dropped for its missing value: the label of its
+  // treatment, "" for a missing label.
+  virtual void missing(std::string_view label, const Place& place) = 0;
+  // What the first records leave open (which of two columns holds the
+  // labels, a file's decimal mark) is settled by the data row at `place`,
+  // or by the end of the records (none).
+  virtual void settled(const std::optional<Place>& place) { (void)place; }
+};
+
+}  // namespace shared
