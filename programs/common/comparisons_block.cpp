@@ -1,6 +1,7 @@
 #include "programs/common/comparisons_block.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "comparisons/blocks.h"
@@ -39,6 +40,15 @@ bool wants_intervals(const RunSettings& settings) {
 comparisons::GroupSums group_of(const Groups& groups, std::size_t g) {
   const exact::TreatmentSums& sums = groups.sums(g);
   return {groups.label(g), mpq_class(sums.count()), sums.sum(), sums.sum_of_squares()};
+}
+
+// A treatment without values has no mean, and no comparison of the means
+// is made: the first such treatment, if any.
+std::optional<std::size_t> group_without_values(const Groups& groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups.sums(g).count() == 0) return g;
+  }
+  return std::nullopt;
 }
 
 void print_lines(console::Console& c, const std::vector<std::string>& lines) {
@@ -117,26 +127,37 @@ void write_contrasts(console::Console& c, const BlockInput& input,
 void write_comparisons(console::Console& c, const BlockInput& input,
                        std::vector<JsonMember>& json) {
   const RunSettings& settings = input.settings;
-  if (input.groups.control_first()) {
-    if (wants_intervals(settings)) write_control(c, input, json);
+  const bool control = input.groups.control_first();
+  const bool contrasts = wants_intervals(settings) && input.contrasts != nullptr &&
+                         !input.contrasts->empty();
+  const bool wanted = control ? wants_intervals(settings) : wants_pairs(settings) || contrasts;
+  if (!wanted) return;
+  if (const std::optional<std::size_t> empty = group_without_values(input.groups)) {
+    console::print_line(c, "Comparisons of the means: treatment '" +
+                               screen_label(input.groups.label(*empty)) + "' has no values");
+    return;
+  }
+  if (control) {
+    write_control(c, input, json);
     return;
   }
   if (wants_pairs(settings)) write_pairs(c, input, json);
-  if (wants_intervals(settings) && input.contrasts != nullptr && !input.contrasts->empty()) {
-    write_contrasts(c, input, json);
-  }
+  if (contrasts) write_contrasts(c, input, json);
 }
 
 }  // namespace
 
 std::optional<comparisons::Pairs> asked_pairs(const BlockInput& input) {
-  if (input.groups.control_first() || !wants_pairs(input.settings)) return std::nullopt;
+  if (input.groups.control_first() || !wants_pairs(input.settings) ||
+      group_without_values(input.groups)) {
+    return std::nullopt;
+  }
   return pairs_of(input);
 }
 
 std::optional<comparisons::ControlComparisons> asked_control_comparisons(const BlockInput& input) {
   if (!input.groups.control_first() || !wants_intervals(input.settings) ||
-      input.groups.size() < 2) {
+      input.groups.size() < 2 || group_without_values(input.groups)) {
     return std::nullopt;
   }
   return control_comparisons_of(input);

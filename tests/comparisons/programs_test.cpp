@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/shared/run_program.h"
+#include "tests/support/temp_directory.h"
 
 namespace {
 
@@ -88,6 +89,28 @@ TEST(ComparisonPrograms, ControlOfGroupsOfDifferentSizes) {
   const Finished side = run_program(CONTROL_PATH, {"--alternative=greater", dataset("chickwts")});
   ASSERT_EQ(side.status, 0) << side.err;
   EXPECT_TRUE(has(side.out, "one-sided: treatment above the control")) << side.out;
+}
+
+// A wide file whose second column holds no value: the treatment has no
+// mean, so the report is the classic error report and the comparisons say
+// why they are not made (they once divided by its count of 0).
+TEST(ComparisonPrograms, ATreatmentWithoutValuesStopsTheComparisons) {
+  testing_support::TempDirectory folder("comparisons-empty");
+  const std::string file = folder.file("empty.tsv", "26\t\n\n");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {ONEWAY_PATH, {"--layout=wide", "--pairs=tukey", file}},
+      {ONEWAY_PATH, {"--layout=wide", "--all", file}},
+      {CONTRASTS_PATH, {"--layout=wide", "--contrast=1,-1", "--intervals", file}},
+  };
+  for (const auto& c : cases) {
+    const Finished run = run_program(c.program, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments[1];
+    EXPECT_TRUE(has(run.out, "Comparisons of the means: treatment '2' has no values\n"))
+        << run.out;
+  }
 }
 
 TEST(ComparisonPrograms, UsageErrors) {
