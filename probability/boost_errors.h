@@ -32,7 +32,7 @@ T user_evaluation_error(const char*, const char* message, const T&) {
   throw boost::math::evaluation_error(message);
 }
 template <class T, class TargetType>
-T user_rounding_error(const char*, const char* message, const T&, const TargetType&) {
+TargetType user_rounding_error(const char*, const char* message, const T&, const TargetType&) {
   throw boost::math::rounding_error(message);
 }
 

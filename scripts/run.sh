@@ -15,7 +15,7 @@ case "$program" in
   oneway | contrasts | control) ;;
   *) echo "usage: scripts/run.sh [oneway|contrasts|control]" >&2; exit 2 ;;
 esac
-libraries=(libgmp-dev libmpfr-dev libboost-math-dev nlohmann-json3-dev)
+libraries=(libgmp-dev libmpfr-dev libboost-math1.81-dev nlohmann-json3-dev)
 "$root/scripts/install-packages.sh" "${libraries[@]}"
 
 build="$root/build/run"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-ci}"
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libvterm-dev pkg-config
-          dpkg-dev mandoc libboost-math-dev nlohmann-json3-dev librsvg2-bin libxml2-utils)
+          dpkg-dev mandoc libboost-math1.81-dev nlohmann-json3-dev librsvg2-bin libxml2-utils)
 scripts/install-packages.sh "${packages[@]}"
 
 cmake --preset "$preset"
