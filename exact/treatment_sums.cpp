@@ -169,6 +169,28 @@ void TreatmentSums::add(const console::TypedDecimal& y, std::uint64_t digits) {
   add_long(y, y.digits, y.scale);
 }
 
+void TreatmentSums::add(const console::ShortDecimal& y) {
+  // The value 0 is only counted, as take() counts a decimal without digits.
+  if (y.count == 0) {
+    ++count_;
+    return;
+  }
+  if (y.scale < kFinestScale) {
+    add(console::typed_decimal(y), y.whole);
+    return;
+  }
+  ++count_;
+  if (!scaled_) {
+    scale_ = y.scale;
+    scaled_ = true;
+  } else if (y.scale < scale_) {
+    rescale(y.scale);
+  }
+  if (add_short(y.negative, y.whole, y.scale)) return;
+  const console::TypedDecimal typed = console::typed_decimal(y);
+  add_long(typed, typed.digits, y.scale);
+}
+
 namespace {
 
 // The fewest decimal places that write q exactly: its denominator has no

@@ -41,6 +41,8 @@ class TreatmentSums {
   // add(y) for a value of at most 19 digits that the caller has read as the
   // whole number `digits` already.
   void add(const console::TypedDecimal& y, std::uint64_t digits);
+  // add() for the usual typed number read without its digits as text.
+  void add(const console::ShortDecimal& y);
 
   // The sums of `count` values added up elsewhere: `sum` and
   // `sum_of_squares` are decimals (their denominators divide a power of

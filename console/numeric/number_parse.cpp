@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -66,7 +65,8 @@ ParsedLine rounded_real(bool negative, WideUnsigned x, int exponent, bool inexac
 }
 
 // rounded_real for a 64-bit x: the same steps on one word.
-ParsedLine rounded_real(bool negative, std::uint64_t x, int exponent, bool inexact) {
+[[gnu::always_inline]] inline ParsedLine rounded_real(bool negative, std::uint64_t x, int exponent,
+                                                      bool inexact) {
   constexpr int kReducedBits = 62;
   const int length = std::bit_width(x);
   std::uint64_t significand = 0;
@@ -116,39 +116,51 @@ constexpr auto kDivideByPowerOfFive = []<int... J>(std::integer_sequence<int, J.
 // and divides by 10^j = 2^j 5^j: when shift >= j the 2^j leaves m
 // 2^(shift - j) exactly, and the quotient and whether a remainder is left
 // are those of its division by 5^j.
-std::optional<ParsedLine> short_decimal_value(bool negative, std::uint64_t m, std::int64_t scale) {
+// In `value`, or false when the steps do not fit.
+[[gnu::always_inline]] inline bool short_decimal_value(bool negative, std::uint64_t m,
+                                                       std::int64_t scale, ParsedLine& value) {
   const int length = std::bit_width(m);
   if (scale >= 0) {
     for (std::int64_t i = 0; i < scale; ++i) {
-      if (m > UINT64_MAX / 10) return std::nullopt;
+      if (m > UINT64_MAX / 10) return false;
       m *= 10;
     }
-    return rounded_real(negative, m, 0, false);
+    value = rounded_real(negative, m, 0, false);
+    return true;
   }
-  if (scale < -kLargestFivePower) return std::nullopt;  // 5^j beyond 64 bits
+  if (scale < -kLargestFivePower) return false;  // 5^j beyond 64 bits
   const int j = static_cast<int>(-scale);
   const int upper = j * 3322 / 1000 + 1;
   const int shift = std::max(0, 27 + upper - length);
-  if (shift < j || length + shift - j > 64) return std::nullopt;
+  if (shift < j || length + shift - j > 64) return false;
   const std::uint64_t scaled = m << (shift - j);
   const Quotient q = kDivideByPowerOfFive[static_cast<std::size_t>(j)](scaled);
-  return rounded_real(negative, q.value, -shift, q.remainder);
+  value = rounded_real(negative, q.value, -shift, q.remainder);
+  return true;
 }
 
-// The value of `count` digits x 10^scale when the count and the scale alone
-// decide it.
-std::optional<ParsedLine> decided_by_range(std::int64_t count, std::int64_t scale) {
-  if (count == 0) return scale > 38 ? overflow_value : zero_value;
-  if (count - 1 + scale >= 39) return overflow_value;  // at least 10^39
-  if (count + scale <= -39) return zero_value;         // below 10^-39, under 2^-128
-  return std::nullopt;
+// The value of `count` digits x 10^scale in `value` when the count and the
+// scale alone decide it.  (No optional: on the way of every value of a file,
+// its bytes in memory would wait for one another.)
+[[gnu::always_inline]] inline bool decided_by_range(std::int64_t count, std::int64_t scale,
+                                                    ParsedLine& value) {
+  if (count == 0) {
+    value = scale > 38 ? overflow_value : zero_value;
+  } else if (count - 1 + scale >= 39) {
+    value = overflow_value;  // at least 10^39
+  } else if (count + scale <= -39) {
+    value = zero_value;  // below 10^-39, under 2^-128
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The Real nearest to digits 10^scale.  `digits` holds the significant digits,
 // the first one nonzero, or nothing for the value zero.
 ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t scale) {
   const auto count = static_cast<std::int64_t>(digits.size());
-  if (const std::optional<ParsedLine> decided = decided_by_range(count, scale)) return *decided;
+  if (ParsedLine decided; decided_by_range(count, scale, decided)) return decided;
 
   // Digits below 10^-160 only tell that the value lies above the kept part.
   // Every Real, every halfway point between two neighbouring Reals and 2^-128
@@ -165,9 +177,8 @@ ParsedLine decimal_value(bool negative, const std::string& digits, std::int64_t 
   if (count <= 19) {
     std::uint64_t m = 0;
     for (const char c : digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
-    if (const std::optional<ParsedLine> quick = short_decimal_value(negative, m, scale)) {
-      return *quick;
-    }
+    ParsedLine quick;
+    if (short_decimal_value(negative, m, scale, quick)) return quick;
   }
 
   WideUnsigned m;
@@ -217,15 +228,21 @@ bool is_plain_decimal(std::string_view s) {
 
 }  // namespace
 
+ParsedLine short_decimal_real(const ShortDecimal& value) {
+  // The same steps as decimal_value, from the whole number of digits.
+  ParsedLine quick;
+  if (decided_by_range(value.count, value.scale, quick)) return quick;
+  if (short_decimal_value(value.negative, value.whole, value.scale, quick)) return quick;
+  return decimal_value(value.negative, std::to_string(value.whole), value.scale);
+}
+
 bool parse_short_decimal_line(std::string_view line, TypedLine& typed, std::uint64_t& whole) {
-  // Read in one pass with the digits as a whole number; the same steps as
-  // decimal_value from there.
-  if (!scan_short_decimal(line, typed.exact, whole)) return false;
-  const TypedDecimal& d = typed.exact;
-  const auto count = static_cast<std::int64_t>(d.digits.size());
-  std::optional<ParsedLine> value = decided_by_range(count, d.scale);
-  if (!value) value = short_decimal_value(d.negative, whole, d.scale);
-  typed.parsed = value ? *value : decimal_value(d.negative, d.digits, d.scale);
+  // Read in one pass with the digits as a whole number.
+  ShortDecimal scanned;
+  if (!scan_short_decimal(line, scanned)) return false;
+  typed.parsed = short_decimal_real(scanned);
+  typed.exact = typed_decimal(scanned);
+  whole = scanned.whole;
   return true;
 }
 

@@ -40,6 +40,10 @@ TypedLine parse_typed_line(std::string_view line);
 // unchanged, for every other line.
 bool parse_short_decimal_line(std::string_view line, TypedLine& typed, std::uint64_t& whole);
 
+// The Real nearest to the usual typed number that scan_short_decimal has
+// read: the same conversion, from its whole number of digits.
+ParsedLine short_decimal_real(const ShortDecimal& value);
+
 // The Real nearest to a decimal constant written in the program's text;
 // the constant must be a valid number (checked, aborts otherwise).
 Real real_constant(std::string_view decimal);

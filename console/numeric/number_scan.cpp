@@ -13,6 +13,7 @@
 #include "console/numeric/number_scan.h"
 
 #include <algorithm>
+#include <string>
 
 namespace console {
 namespace {
@@ -114,49 +115,51 @@ ScannedLine scan_squeezed(std::string_view s) {
 
 }  // namespace
 
-bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole) {
-  constexpr std::size_t kMostDigits = 19;
+bool scan_short_decimal(std::string_view line, ShortDecimal& value) {
+  constexpr std::int64_t kMostDigits = 19;
   const char* p = line.data();
   const char* const end = p + line.size();
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   // Every digit goes into m as it is read: leading zeros add nothing, and a
   // number of more than kMostDigits digits (whose m wraps) is refused below.
+  const char* const first = p;
   std::uint64_t m = 0;
-  const char* whole_part = p;
   while (p != end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  const char* const whole_end = p;
-  const char* fraction = p;
+  std::int64_t typed = p - first;
+  std::int64_t after_point = 0;
   if (p != end && *p == '.') {
-    fraction = ++p;
+    const char* const fraction = ++p;
     while (p != end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    after_point = p - fraction;
+    typed += after_point;
   }
-  const char* const fraction_end = p;
   if (p != end) return false;
-
   // Leading zeros, also those after the point, are no digits.
-  const auto after_point = static_cast<std::int64_t>(fraction_end - fraction);
-  while (whole_part != whole_end && *whole_part == '0') ++whole_part;
-  if (whole_part == whole_end) {
-    while (fraction != fraction_end && *fraction == '0') ++fraction;
-  }
-  const auto whole_digits = static_cast<std::size_t>(whole_end - whole_part);
-  const auto fraction_digits = static_cast<std::size_t>(fraction_end - fraction);
-  const std::size_t kept = whole_digits + fraction_digits;
+  std::int64_t zeros = 0;
+  for (const char* z = first; z != end && (*z == '0' || *z == '.'); ++z) zeros += *z == '0';
+  const std::int64_t kept = typed - zeros;
   if (kept > kMostDigits) return false;
-
   value.negative = negative && kept != 0;
-  if (whole_digits == 0 || fraction_digits == 0) {
-    // One run of digits: assigned as it stands.
-    value.digits.assign(whole_digits == 0 ? fraction : whole_part, kept);
-  } else {
-    char digits[kMostDigits];
-    std::copy(whole_part, whole_end, digits);
-    std::copy(fraction, fraction_end, digits + whole_digits);
-    value.digits.assign(digits, kept);
-  }
+  value.whole = m;
   value.scale = -after_point;
-  whole = m;
+  value.count = static_cast<int>(kept);
+  return true;
+}
+
+TypedDecimal typed_decimal(const ShortDecimal& value) {
+  TypedDecimal typed;
+  typed.negative = value.negative;
+  if (value.count != 0) typed.digits = std::to_string(value.whole);
+  typed.scale = value.scale;
+  return typed;
+}
+
+bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole) {
+  ShortDecimal scanned;
+  if (!scan_short_decimal(line, scanned)) return false;
+  value = typed_decimal(scanned);
+  whole = scanned.whole;
   return true;
 }
 

@@ -36,11 +36,27 @@ struct ScannedLine {
 // kept (0E50 has scale 50): its range is the rounding's decision.
 ScannedLine scan_line(std::string_view line);
 
+// The usual typed number as scan_short_decimal reads it: its digits as a
+// whole number instead of text.  (-1)^negative whole 10^scale, with `count`
+// significant digits (those of `whole`, none for the value 0).
+struct ShortDecimal {
+  bool negative = false;  // never for the value 0
+  std::uint64_t whole = 0;
+  std::int64_t scale = 0;
+  int count = 0;
+};
+
 // The usual typed number read in one pass: an optional sign, then digits
 // with at most one point, nothing else, and at most 19 digits besides the
-// leading zeros.  For such a line `value` becomes what scan_line gives and
-// `whole` its digits as a whole number; every other line gives false and
-// changes nothing: scan_line reads it.
+// leading zeros.  False, with `value` unchanged, for every other line:
+// scan_line reads it.
+bool scan_short_decimal(std::string_view line, ShortDecimal& value);
+
+// The same decimal as scan_line gives it: the digits as text.
+TypedDecimal typed_decimal(const ShortDecimal& value);
+
+// scan_short_decimal with the decimal as scan_line gives it in `value` and
+// its digits as a whole number in `whole`.
 bool scan_short_decimal(std::string_view line, TypedDecimal& value, std::uint64_t& whole);
 
 }  // namespace console

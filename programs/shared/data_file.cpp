@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,50 +110,114 @@ std::string count_text(std::size_t n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-// Treatments by label, numbered in the order they first appear.  Values
-// mostly come treatment after treatment, or round the treatments in turn:
-// the last label and the one after it are looked at first.
+// The hash of a label's bytes: its first and last eight (or four) bytes,
+// read in place, and its length, mixed by multiplication.
+std::uint64_t label_hash(std::string_view label) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  const char* const p = label.data();
+  const std::size_t size = label.size();
+  std::uint64_t h = size * kMix;
+  const auto load8 = [](const char* at) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, at, 8);
+    return v;
+  };
+  const auto load4 = [](const char* at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, at, 4);
+    return std::uint64_t{v};
+  };
+  if (size >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 < size; i += 8) h = (h ^ load8(p + i)) * kMix;
+    h = (h ^ load8(p + size - 8)) * kMix;
+  } else if (size >= 4) {
+    h = (h ^ (load4(p) << 32 | load4(p + size - 4))) * kMix;
+  } else if (size > 0) {
+    const std::uint64_t bytes = std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+                                std::uint64_t{static_cast<unsigned char>(p[size / 2])} << 8 |
+                                static_cast<unsigned char>(p[size - 1]);
+    h = (h ^ bytes) * kMix;
+  }
+  return h ^ (h >> 32);
+}
+
+// Whether `label` is `known`, compared in place: a short label byte by
+// byte, without a call.
+bool same_label(const std::string& known, std::string_view label) {
+  if (known.size() != label.size()) return false;
+  if (label.size() > 16) return std::memcmp(known.data(), label.data(), label.size()) == 0;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (known[i] != label[i]) return false;
+  }
+  return true;
+}
+
+// Treatments by label, numbered in the order they first appear.  A label is
+// found by its hash in an open-addressed table of treatment numbers and
+// compared in place, whatever the order of the values: a shuffled file
+// costs what a sorted one does.
 class Treatments final : public LabelIndex {
  public:
-  explicit Treatments(DesignSink& sink) : sink_(sink) {}
+  explicit Treatments(DesignSink& sink) : sink_(sink), slots_(kFirstSlots) {}
 
   std::size_t index_of(std::string_view label, const Place& place) override {
-    if (!labels_.empty()) {
-      if (labels_[last_] == label) return last_;
-      const std::size_t next = last_ + 1 == labels_.size() ? 0 : last_ + 1;
-      if (labels_[next] == label) return last_ = next;
+    const std::uint64_t hash = label_hash(label);
+    std::size_t at = hash & (slots_.size() - 1);
+    for (;; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.treatment == kNone) break;
+      if (slot.hash == hash && same_label(labels_[slot.treatment], label)) return slot.treatment;
     }
-    auto found = index_.find(label);
-    if (found == index_.end()) {
-      found = index_.emplace(std::string(label), labels_.size()).first;
-      labels_.push_back(found->first);
-      try {
-        sink_.treatment(found->first);
-      } catch (FileError& refused) {
-        // The sink refuses a treatment (one too many) without knowing where
-        // its label stands.
-        refused.place = place;
-        throw;
-      }
+    const std::size_t t = labels_.size();
+    labels_.emplace_back(label);
+    try {
+      sink_.treatment(labels_.back());
+    } catch (FileError& refused) {
+      // The sink refuses a treatment (one too many) without knowing where
+      // its label stands.
+      labels_.pop_back();
+      refused.place = place;
+      throw;
     }
-    return last_ = found->second;
+    slots_[at] = Slot{hash, t};
+    if (2 * labels_.size() > slots_.size()) grow();
+    return t;
   }
-  bool has(const std::string& label) const { return index_.count(label) != 0; }
+  bool has(const std::string& label) const {
+    const std::uint64_t hash = label_hash(label);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.treatment == kNone) return false;
+      if (slot.hash == hash && same_label(labels_[slot.treatment], label)) return true;
+    }
+  }
   std::size_t size() const { return labels_.size(); }
   const std::string& label(std::size_t t) const { return labels_[t]; }
 
  private:
-  DesignSink& sink_;
-  // Looked up by the label as it stands in the line.
-  struct LabelHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view label) const {
-      return std::hash<std::string_view>{}(label);
-    }
+  static constexpr std::size_t kNone = SIZE_MAX;
+  static constexpr std::size_t kFirstSlots = 64;  // a power of two
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t treatment = kNone;
   };
-  std::unordered_map<std::string, std::size_t, LabelHash, std::equal_to<>> index_;
+
+  // Twice the slots, each label placed again by its hash.
+  void grow() {
+    std::vector<Slot> slots(2 * slots_.size());
+    for (const Slot& slot : slots_) {
+      if (slot.treatment == kNone) continue;
+      std::size_t at = slot.hash & (slots.size() - 1);
+      while (slots[at].treatment != kNone) at = (at + 1) & (slots.size() - 1);
+      slots[at] = slot;
+    }
+    slots_ = std::move(slots);
+  }
+
+  DesignSink& sink_;
+  std::vector<Slot> slots_;
   std::vector<std::string> labels_;  // by number
-  std::size_t last_ = 0;             // the treatment of the last value
 };
 
 // A record kept while the columns of a two-column file are not settled:

@@ -16,13 +16,21 @@
 
 namespace shared {
 
-// One observation as read.
+// One observation as read.  Its decimal comes as text (`exact`), or, for
+// the usual number of a plain line, as a whole number of digits and a scale
+// (`short_value`, and `exact` none).
 struct Observation {
   console::Real value;                 // the Real nearest to the text, as at the prompt
   const console::TypedDecimal* exact;  // the decimal exactly as written
   std::string_view text;               // the cell without its blanks
   Place place;
   const std::uint64_t* digits;  // exact's digits as a whole number, when read so
+  const console::ShortDecimal* short_value = nullptr;
+
+  // The decimal exactly as written, with its digits as text.
+  console::TypedDecimal decimal() const {
+    return exact != nullptr ? *exact : console::typed_decimal(*short_value);
+  }
 };
 
 // Where the design goes, as it is read.

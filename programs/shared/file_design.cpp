@@ -88,18 +88,35 @@ void FileDesign::keep_written_values(std::size_t memory_bytes) {
   written_ = std::make_unique<analyses::SpooledValues>(memory_bytes);
 }
 
+namespace {
+
+FileError too_fine(const Observation& value) {
+  return FileError{value.place,
+                   "'" + console::shown_text(value.text, console::kShownCellLimit) +
+                       "' has digits finer than the exact figures take (10^" +
+                       std::to_string(exact::kFinestScale) + ")"};
+}
+
+}  // namespace
+
 void FileDesign::observation(std::size_t treatment, const Observation& value) {
   if (spool_.size(treatment) == kMaxCount) {
     throw FileError{value.place,
                     "more than " + std::to_string(kMaxCount) + " values in treatment '" +
                         console::shown_text(labels_[treatment], console::kShownCellLimit) + "'"};
   }
-  if (!exact::within_exact_range(*value.exact)) {
-    throw FileError{value.place,
-                    "'" + console::shown_text(value.text, console::kShownCellLimit) +
-                        "' has digits finer than the exact figures take (10^" +
-                        std::to_string(exact::kFinestScale) + ")"};
+  if (value.exact == nullptr) {
+    // The usual number of a plain line: its digits as a whole number.
+    const console::ShortDecimal& y = *value.short_value;
+    if (y.scale < exact::kFinestScale && !exact::within_exact_range(value.decimal())) {
+      throw too_fine(value);
+    }
+    spool_.append(treatment, value.value);
+    if (written_) written_->append(treatment, value.decimal(), &y.whole);
+    sums_[treatment].add(y);
+    return;
   }
+  if (!exact::within_exact_range(*value.exact)) throw too_fine(value);
   spool_.append(treatment, value.value);
   if (written_) written_->append(treatment, *value.exact, value.digits);
   if (value.digits != nullptr) {

@@ -19,25 +19,39 @@ struct PlainField {
   std::string_view text;
 };
 
+// `s` without the blanks at its ends, except the separator itself (a tab):
+// a separator left in a value makes it no number.
+std::string_view padded_off(std::string_view s, char sep) {
+  while (!s.empty() && is_blank(s.front()) && s.front() != sep) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back()) && s.back() != sep) s.remove_suffix(1);
+  return s;
+}
+
 // The two fields of a line split on `sep`, or false when it has not two, or
-// holds a quote or a byte beyond 7 bits.
-bool two_fields(std::string_view line, char sep, PlainField& label, PlainField& value) {
-  std::size_t separator = line.size();
-  unsigned seen = 0;
+// a quote or a byte beyond 7 bits in the label.  The line is looked at once: up to the first
+// separator, then only the field that must be a label, since the value,
+// which is read as the usual number, takes no separator and no quote.
+bool two_fields(std::string_view line, char sep, bool label_first, PlainField& label,
+                PlainField& value) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin;
   unsigned char bytes = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    bytes |= static_cast<unsigned char>(c);
-    if (c == sep) {
-      ++seen;
-      separator = i;
-    } else if (c == '"') {
-      return false;
-    }
+  for (; p != end && *p != sep && *p != '"'; ++p) bytes |= static_cast<unsigned char>(*p);
+  if (p == end || *p == '"' || (bytes & 0x80u) != 0) return false;
+  const std::size_t separator = static_cast<std::size_t>(p - begin);
+  const std::string_view before = line.substr(0, separator);
+  const std::string_view after = line.substr(separator + 1);
+  if (label_first) {
+    label = {0, trimmed(before)};
+    value = {separator + 1, padded_off(after, sep)};
+    return true;
   }
-  if (seen != 1 || (bytes & 0x80u) != 0) return false;
-  label = {0, trimmed(line.substr(0, separator))};
-  value = {separator + 1, trimmed(line.substr(separator + 1))};
+  for (const char c : after) {
+    if (c == sep || c == '"' || (static_cast<unsigned char>(c) & 0x80u) != 0) return false;
+  }
+  value = {0, padded_off(before, sep)};
+  label = {separator + 1, trimmed(after)};
   return true;
 }
 
@@ -68,28 +82,29 @@ bool two_blank_separated_fields(std::string_view line, PlainField& label, PlainF
 bool PlainLongLines::take(std::string_view line, std::size_t line_number) {
   PlainField label;
   PlainField value;
-  const bool split = separator_ == Separator::blanks
-                         ? two_blank_separated_fields(line, label, value)
-                         : two_fields(line, separator_ == Separator::tab         ? '\t'
-                                            : separator_ == Separator::semicolon ? ';'
-                                                                                 : ',',
-                                      label, value);
-  if (!split) return false;
-  if (!label_first_) std::swap(label, value);
+  if (separator_ == Separator::blanks) {
+    if (!two_blank_separated_fields(line, label, value)) return false;
+    if (!label_first_) std::swap(label, value);
+  } else {
+    const char sep = separator_ == Separator::tab         ? '\t'
+                     : separator_ == Separator::semicolon ? ';'
+                                                          : ',';
+    if (!two_fields(line, sep, label_first_, label, value)) return false;
+  }
   // Missing values and labels (empty, NA, ., NaN, the user's markers).
   if (cells_.is_missing(label.text) || cells_.is_missing(value.text)) return false;
 
-  console::TypedLine typed;
-  std::uint64_t digits = 0;
-  if (!console::parse_short_decimal_line(value.text, typed, digits)) return false;
-  if (typed.parsed.kind != console::LineValue::number) return false;
+  console::ShortDecimal y;
+  if (!console::scan_short_decimal(value.text, y)) return false;
+  const console::ParsedLine parsed = console::short_decimal_real(y);
+  if (parsed.kind != console::LineValue::number) return false;
 
   // The label first, as the general reader does: a treatment too many is
   // refused before its value.  Columns are offsets: every byte is one
   // character.
   const std::size_t treatment = labels_.index_of(label.text, Place{line_number, label.at + 1});
-  sink_.observation(treatment, Observation{typed.parsed.value, &typed.exact, value.text,
-                                           Place{line_number, value.at + 1}, &digits});
+  sink_.observation(treatment, Observation{parsed.value, nullptr, value.text,
+                                           Place{line_number, value.at + 1}, nullptr, &y});
   return true;
 }
 

@@ -75,27 +75,41 @@ TEST(TreatmentSums, LongSeriesOfLargeValuesStayExact) {
   }
 }
 
-// Values whose digits the reader has read as a whole number already: the
-// same sums, also for 19 digits beyond 2^63 and on scales refined between.
+// Values whose digits the reader has read as a whole number already, with
+// the decimal as text or without it (a plain line's number): the same sums,
+// also for 19 digits beyond 2^63, for zeros and on scales refined between.
 TEST(TreatmentSums, DigitsGivenAsAWholeNumberGiveTheSameSums) {
   const std::vector<std::string> values = {
       "9999999999999999999", "9999999999999999999", "-9999999999999999999", "0.5",
-      "1234567890123456789", "-0.000000000000000001", "42", "18446744073.709551615", "7"};
+      "1234567890123456789", "-0.000000000000000001", "42", "18446744073.709551615", "7",
+      "-0.000", "0"};
   exact::TreatmentSums sums;
+  exact::TreatmentSums short_sums;
   mpq_class want_sum;
   mpq_class want_squares;
   for (int round = 0; round < 3; ++round) {
     for (const std::string& v : values) {
       const console::TypedDecimal y = typed(v);
-      sums.add(y, std::stoull(y.digits));
+      sums.add(y, y.digits.empty() ? 0 : std::stoull(y.digits));
+      // 20 digits are no plain line's number: given as text.
+      console::ShortDecimal short_y;
+      if (console::scan_short_decimal(v, short_y)) {
+        short_sums.add(short_y);
+      } else {
+        ASSERT_EQ(y.digits.size(), 20u) << v;
+        short_sums.add(y);
+      }
       const mpq_class q = exact::exact_value(y);
       want_sum += q;
       want_squares += q * q;
       ASSERT_EQ(sums.sum(), want_sum) << v;
       ASSERT_EQ(sums.sum_of_squares(), want_squares) << v;
+      ASSERT_EQ(short_sums.sum(), want_sum) << v;
+      ASSERT_EQ(short_sums.sum_of_squares(), want_squares) << v;
     }
   }
-  EXPECT_EQ(sums.count(), 27);
+  EXPECT_EQ(sums.count(), 33);
+  EXPECT_EQ(short_sums.count(), 33);
 }
 
 // Values of any number of decimal places, however small or large, are

@@ -328,6 +328,13 @@ TEST(ParseLine, PlainDecimalsMatchReference) {
     ASSERT_EQ(got.negative, want.value.negative) << line;
     ASSERT_EQ(got.digits, want.value.digits) << line;
     ASSERT_EQ(got.scale, want.value.scale) << line;
+    // Read in one pass exactly when it has at most 19 digits.
+    console::ShortDecimal scanned;
+    const bool short_decimal = want.value.digits.size() <= 19;
+    ASSERT_EQ(console::scan_short_decimal(line, scanned), short_decimal) << line;
+    if (short_decimal) {
+      ASSERT_EQ(scanned.count, static_cast<int>(want.value.digits.size())) << line;
+    }
   }
 }
 

@@ -36,7 +36,8 @@ class Recorder final : public shared::DesignSink {
   void treatment(const std::string& label) override { labels.push_back(label); }
   void missing(std::string_view, const Place&) override {}
   void observation(std::size_t t, const Observation& o) override {
-    seen.push_back(Seen{t, o.value.bits(), o.exact->negative, o.exact->digits, o.exact->scale,
+    const console::TypedDecimal exact = o.decimal();
+    seen.push_back(Seen{t, o.value.bits(), exact.negative, exact.digits, exact.scale,
                         std::string(o.text), o.place.line, o.place.column});
   }
 };
