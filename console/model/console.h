@@ -5,6 +5,7 @@
 
 #include "console/model/display.h"
 #include "console/model/keyboard.h"
+#include "console/model/printed_numbers.h"
 #include "console/model/screen.h"
 
 namespace console {
@@ -13,6 +14,8 @@ struct Console {
   Screen screen;
   Display& display;
   Keyboard& keyboard;
+  // The printed forms of the numbers printed last (output.h).
+  PrintedNumbers numbers;
 
   Console(Display& d, Keyboard& k) : display(d), keyboard(k) {}
 };

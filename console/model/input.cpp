@@ -12,7 +12,7 @@ namespace {
 // Prompts and messages are written with the primitive alone: a long prompt
 // simply wraps.
 void write_all(Console& c, std::string_view s) {
-  for (const char ch : s) write_char(c.screen, c.display, static_cast<std::uint8_t>(ch));
+  write_chars(c.screen, c.display, s);
 }
 
 void write_message(Console& c, std::string_view message) {

@@ -1,7 +1,5 @@
 #include "console/model/output.h"
 
-#include "console/numeric/number_text.h"
-
 namespace console {
 namespace {
 
@@ -15,7 +13,7 @@ void fit(Console& c, std::size_t length) {
 }
 
 void write_all(Console& c, std::string_view s) {
-  for (const char ch : s) write_char(c.screen, c.display, static_cast<std::uint8_t>(ch));
+  write_chars(c.screen, c.display, s);
 }
 
 }  // namespace
@@ -32,7 +30,7 @@ void print_line(Console& c, std::string_view s) {
 }
 
 void print_number(Console& c, Real x) {
-  const std::string text = number_text(x);
+  const std::string_view text = c.numbers.text(x);
   fit(c, text.size() + 1);
   write_all(c, text);
   write_char(c.screen, c.display, ' ');

@@ -7,7 +7,7 @@ namespace {
 
 // Endings write with the primitives alone: no fit rule, long text wraps.
 void write_all(Console& c, std::string_view s) {
-  for (const char ch : s) write_char(c.screen, c.display, static_cast<std::uint8_t>(ch));
+  write_chars(c.screen, c.display, s);
 }
 
 }  // namespace

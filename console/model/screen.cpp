@@ -27,6 +27,23 @@ void write_char(Screen& screen, Display& display, std::uint8_t code) {
   }
 }
 
+void write_chars(Screen& screen, Display& display, std::string_view codes) {
+  while (!codes.empty()) {
+    // The part that fits on the cursor's row, copied at once.
+    const std::size_t room = static_cast<std::size_t>(kColumns - screen.column + 1);
+    const std::size_t count = std::min(room, codes.size());
+    std::uint8_t* cell = &screen.cells[screen.row - 1][screen.column - 1];
+    for (std::size_t i = 0; i < count; ++i) cell[i] = static_cast<std::uint8_t>(codes[i]);
+    codes.remove_prefix(count);
+    if (count < room) {
+      screen.column += static_cast<int>(count);
+      return;
+    }
+    screen.column = 1;
+    advance_row(screen, display);
+  }
+}
+
 void line_end(Screen& screen, Display& display) {
   screen.column = 1;
   advance_row(screen, display);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -34,6 +35,8 @@ class Display;
 void write_char(Screen& screen, Display& display, std::uint8_t code);
 void line_end(Screen& screen, Display& display);
 void advance_row(Screen& screen, Display& display);
+// write_char for each code of `codes` in turn.
+void write_chars(Screen& screen, Display& display, std::string_view codes);
 
 // Row `row` (1..25) as code page 437 bytes, trailing blanks removed.
 std::string row_text(const Screen& screen, int row);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/model/output.h"
+#include "console/numeric/number_text.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -107,6 +108,27 @@ TEST(FitRule, NumbersCountTheirTrailingBlank) {
   EXPECT_EQ(s.row(5).substr(76), " 12");
   EXPECT_EQ(s.row(6), "");
   s.expect_cursor(7, 1);
+}
+
+// The printed forms a console keeps are those number_text makes, however
+// the numbers that share a slot follow each other.
+TEST(PrintedNumbers, KeptFormsAreTheFormsOfTheirNumbers) {
+  std::vector<Real> numbers;
+  for (int n = -3; n <= 300; ++n) numbers.push_back(Real::from_whole(n));
+  for (const double x : {0.5, 127.5, 1e-7, 1.234567e-6, -2.5e-30, 6.25e20, 1.7e38, 3.0e-39}) {
+    numbers.push_back(Real::from_double(x));
+  }
+  Session s;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      // Each round in another order: forward, backward, odd then even places.
+      const std::size_t at = round == 0   ? i
+                             : round == 1 ? numbers.size() - 1 - i
+                                          : (2 * i + (2 * i < numbers.size() ? 1 : 0)) % numbers.size();
+      const Real x = numbers[at];
+      ASSERT_EQ(s.c.numbers.text(x), console::number_text(x)) << x.to_double();
+    }
+  }
 }
 
 TEST(TabRule, MovesRightWithBlanksOrStartsANewRow) {

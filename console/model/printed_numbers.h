@@ -1,0 +1,40 @@
+// The printed forms of the numbers a run printed last.  A session prints the
+// same few numbers again and again (the counters in the prompts of a table's
+// values: y( 3 , 1 ), y( 3 , 2 ), ...), so each form is made once and kept:
+// the whole numbers 1 to 127 (every counter) each in a slot of its own, any
+// other number in one of a few slots chosen by its bits, where it replaces
+// the number that was there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/numeric/real.h"
+
+namespace console {
+
+class PrintedNumbers {
+ public:
+  // number_text(x); valid until the next call.
+  std::string_view text(Real x);
+
+ private:
+  // The longest printed form: a sign, a point, six zeros and seven digits.
+  static constexpr std::size_t kLongest = 15;
+  // Slots 1..127 hold those whole numbers, the others follow them.
+  static constexpr std::size_t kWholeSlots = 128;
+  static constexpr int kSharedSlotBits = 5;
+  struct Slot {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0;  // 0: empty (no printed form is empty)
+    std::array<char, kLongest> text{};
+  };
+  static std::size_t slot_of(std::uint32_t bits);
+
+  std::array<Slot, kWholeSlots + (std::size_t{1} << kSharedSlotBits)> slots_{};
+  std::string longer_;
+};
+
+}  // namespace console
