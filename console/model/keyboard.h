@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace console {
 
@@ -71,6 +72,12 @@ class Keyboard {
   virtual Key next_key() = 0;
   // False when nobody is at a keyboard (the keys come from a file or a pipe).
   virtual bool interactive() const = 0;
+  // The printable characters (codes 32 to 126) at the front of the queue
+  // that are there without a wait, taken as next_key() would take them one
+  // by one; valid until the next call.  Nothing when each key is to be
+  // shown on a screen as it comes, or when something else comes first (a
+  // break, the end).  The line editor types them in one go.
+  virtual std::string_view take_typed() { return {}; }
 };
 
 }  // namespace console

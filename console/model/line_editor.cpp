@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace console {
 namespace {
@@ -134,6 +135,15 @@ class Editor {
     for (;;) {
       place(cursor_);
       c_.display.show(c_.screen, insert_ ? CursorShape::block : CursorShape::underline);
+      // Characters already there type themselves, each as its own key would,
+      // without a show between them.
+      if (const std::string_view typed = c_.keyboard.take_typed(); !typed.empty()) {
+        for (const char ch : typed) {
+          place(cursor_);
+          type(static_cast<std::uint8_t>(ch));
+        }
+        continue;
+      }
       const Key key = c_.keyboard.next_key();
       const Action action = action_of(key);
       if (ends_insert_mode(action)) insert_ = false;

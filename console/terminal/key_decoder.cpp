@@ -333,7 +333,28 @@ void KeyDecoder::feed_typed_ahead(std::string_view bytes) {
   feed(typed);
 }
 
+namespace {
+
+// Printable ASCII, most of what comes, is its own key whatever follows.
+bool is_printable_key(char byte) {
+  const auto b = static_cast<std::uint8_t>(byte);
+  return b >= 0x20 && b < 0x7F;
+}
+
+}  // namespace
+
+std::string_view KeyDecoder::take_printable() {
+  const std::size_t first = start_;
+  while (start_ < pending_.size() && is_printable_key(pending_[start_])) ++start_;
+  if (start_ > first) after_cr_ = false;
+  return std::string_view(pending_).substr(first, start_ - first);
+}
+
 std::optional<Key> KeyDecoder::next(bool more_may_follow) {
+  if (start_ < pending_.size() && is_printable_key(pending_[start_])) {
+    after_cr_ = false;
+    return Key::character(static_cast<std::uint8_t>(pending_[start_++]));
+  }
   if (ended_) more_may_follow = false;
   for (;;) {
     std::string_view rest(pending_);

@@ -68,6 +68,9 @@ class KeyDecoder {
   // no key is left).  With `more_may_follow` false (the pause after an Esc
   // has passed) held bytes are decided at once.
   std::optional<Key> next(bool more_may_follow = true);
+  // The printable ASCII characters at the front, each of them a key that
+  // next() would give; valid until the next feed or next().
+  std::string_view take_printable();
 
   // Bytes are held that do not make a whole key yet.
   bool holding() const { return start_ < pending_.size(); }

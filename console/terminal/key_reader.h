@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/model/keyboard.h"
 #include "console/terminal/clock.h"
@@ -29,6 +30,9 @@ class KeyReader {
   // passed, or Key::end_of_input() once the input has ended and nothing is
   // left.  Nothing: wait().
   std::optional<Key> key_now();
+  // The printable characters there are without waiting, as key_now()
+  // would give them one by one (KeyDecoder::take_printable).
+  std::string_view take_printable() { return held_ ? std::string_view() : decoder_.take_printable(); }
   // Waits until input comes (it is then read), the wake pipe is written or
   // the pause after an Esc passes.
   void wait();

@@ -23,6 +23,7 @@ class PipedKeys final : public Keyboard {
     return Key::end_of_input();
   }
   bool interactive() const override { return false; }
+  std::string_view take_typed() override { return decoder_.take_printable(); }
 
   const std::optional<std::string>& ended_at() const { return ended_at_; }
 

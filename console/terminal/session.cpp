@@ -119,6 +119,14 @@ Key Session::next_key() {
   }
 }
 
+// Without a terminal view nobody sees the keys as they come: the printable
+// ones there are go to the line editor in one piece.  What next_key() would
+// see first (a signal, a failed write) leaves them to it.
+std::string_view Session::take_typed() {
+  if (view_ || signals_.pending() || text_out_.failed()) return {};
+  return reader_.take_printable();
+}
+
 void Session::about_to_wait() {
   display_.show_held();
   if (text_out_.collected() > 0) text_out_.flush();

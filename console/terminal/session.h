@@ -55,6 +55,7 @@ class Session {
     explicit Keys(Session& s) : s_(s) {}
     Key next_key() override { return s_.next_key(); }
     bool interactive() const override { return s_.files_.keys_from_terminal; }
+    std::string_view take_typed() override { return s_.take_typed(); }
 
    private:
     Session& s_;
@@ -62,6 +63,7 @@ class Session {
 
   void send_text(std::string_view text);
   Key next_key();
+  std::string_view take_typed();
   // About to wait for a key: the screen brought up to date, the session
   // text so far to its reader.
   void about_to_wait();

@@ -354,6 +354,58 @@ TEST(LineEditor, EditsAWrappedLineAfterItScrolled) {
   }
 }
 
+// A keyboard that hands the printable characters in runs (a session with
+// no terminal view) edits every line exactly as one that hands them key by
+// key: the same line, screen, cursor, scrolls and beeps.
+TEST(LineEditor, PrintableRunsEditAsTheirKeysOneByOne) {
+  const Key del = ext(ExtendedKey::del);
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"a short line", typed("12.5")},
+      {"past 255 characters", repeat(ch('7'), 300)},
+      {"wrapping and scrolling from the bottom row", typed(std::string(170, '4'))},
+      {"overtyping after moves", typed("123456") + repeat(kLeft, 4) + typed("98") + del},
+      {"inserting in the middle", typed("123") + repeat(kLeft, 2) + kIns + typed("abc")},
+      {"inserting into a full line", repeat(ch('0'), 254) + kLeft + kIns + typed("56")},
+      {"a tab between runs", typed("1") + ch(9) + typed("2 3")},
+      {"erased, then typed again", typed("99") + ch(27) + typed("1e3")},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    struct Edit {
+      console::EditedLine line;
+      std::string dump;
+      int row, column, scrolls, beeps;
+    };
+    const auto edit = [&](bool typed_runs) {
+      ScriptedKeyboard keyboard(t.keys + kEnter, false, typed_runs);
+      RecordingDisplay display;
+      console::Console c{display, keyboard};
+      for (int r = 1; r <= 24; ++r) {
+        c.screen.row = r;
+        c.screen.column = 1;
+        console::print_text(c, "row " + std::to_string(r));
+      }
+      c.screen.row = 24;
+      c.screen.column = 75;
+      console::EditedLine line = console::edit_line(c);
+      return Edit{std::move(line), screen_dump(c.screen), c.screen.row, c.screen.column,
+                  display.scrolls, display.beeps};
+    };
+    const Edit by_key = edit(false);
+    const Edit by_run = edit(true);
+    EXPECT_EQ(by_run.line.text, by_key.line.text);
+    EXPECT_EQ(by_run.line.end, by_key.line.end);
+    EXPECT_EQ(by_run.dump, by_key.dump);
+    EXPECT_EQ(by_run.row, by_key.row);
+    EXPECT_EQ(by_run.column, by_key.column);
+    EXPECT_EQ(by_run.scrolls, by_key.scrolls);
+    EXPECT_EQ(by_run.beeps, by_key.beeps);
+  }
+}
+
 TEST(LineEditor, LineEndingInColumn80LeavesAnEmptyRowAfterEnter) {
   Session s(typed("1" + std::string(77, ' ') + "\n"));
   EXPECT_EQ(s.read(), 1.0);

@@ -18,8 +18,17 @@ std::vector<Key> typed(std::string_view text) {
   return keys;
 }
 
-ScriptedKeyboard::ScriptedKeyboard(std::vector<Key> keys, bool interactive)
-    : keys_(std::move(keys)), interactive_(interactive) {}
+ScriptedKeyboard::ScriptedKeyboard(std::vector<Key> keys, bool interactive, bool typed_runs)
+    : keys_(std::move(keys)), interactive_(interactive), typed_runs_(typed_runs) {}
+
+std::string_view ScriptedKeyboard::take_typed() {
+  run_.clear();
+  while (typed_runs_ && next_ < keys_.size() && keys_[next_].kind == Key::Kind::character &&
+         keys_[next_].code >= 32 && keys_[next_].code <= 126) {
+    run_ += static_cast<char>(keys_[next_++].code);
+  }
+  return run_;
+}
 
 Key ScriptedKeyboard::next_key() {
   if (next_ == keys_.size()) return Key::end_of_input();

@@ -14,18 +14,24 @@ namespace testing_support {
 // One character key per byte of `text`; '\n' is Enter (code 13).
 std::vector<console::Key> typed(std::string_view text);
 
-// Keys in order, then console::Key::end_of_input() for ever.
+// Keys in order, then console::Key::end_of_input() for ever.  With
+// `typed_runs`, take_typed() hands the printable characters at the front
+// in one piece, as a session with no terminal view does.
 class ScriptedKeyboard final : public console::Keyboard {
  public:
-  explicit ScriptedKeyboard(std::vector<console::Key> keys, bool interactive = true);
+  explicit ScriptedKeyboard(std::vector<console::Key> keys, bool interactive = true,
+                            bool typed_runs = false);
   console::Key next_key() override;
   bool interactive() const override { return interactive_; }
+  std::string_view take_typed() override;
   std::size_t keys_left() const { return keys_.size() - next_; }
 
  private:
   std::vector<console::Key> keys_;
   std::size_t next_ = 0;
   bool interactive_;
+  bool typed_runs_;
+  std::string run_;
 };
 
 // Counts what a viewer is told.

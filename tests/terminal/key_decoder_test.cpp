@@ -395,6 +395,43 @@ TEST(KeyDecoder, FromAFileCrLfAndCrLfAreEachOneEnter) {
             (std::vector<Key>{ch(27), ch('9')}));
 }
 
+// The printable characters taken in runs are the keys next() gives one by
+// one, and what follows a run decodes as it would after its keys.
+TEST(KeyDecoder, PrintableRunsAreTheKeysOneByOne) {
+  KeyDecoderSettings file;
+  file.terminal = false;
+  const struct {
+    const char* bytes;
+    KeyDecoderSettings settings;
+  } inputs[] = {
+      {"12.5\n7\r\n8\r9\n", file},
+      {"ab\r\ncd", file},  // the LF after a CR is still part of its Enter
+      {"1\x1b[D2\x7f 3\xc3\xa9~", {}},
+      {"\r\n\n", file},
+      {"x\x1bOAy\x1b", {}},
+  };
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(printable(in.bytes));
+    KeyDecoder one_by_one(in.settings);
+    one_by_one.feed(in.bytes);
+    one_by_one.end_input();
+    std::vector<Key> expected;
+    while (const auto key = one_by_one.next()) expected.push_back(*key);
+
+    KeyDecoder in_runs(in.settings);
+    in_runs.feed(in.bytes);
+    in_runs.end_input();
+    std::vector<Key> got;
+    for (;;) {
+      for (const char c : in_runs.take_printable()) got.push_back(ch(static_cast<std::uint8_t>(c)));
+      const auto key = in_runs.next();
+      if (!key) break;
+      got.push_back(*key);
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
 // The input's edges: keys typed before raw mode came on, which the line
 // discipline has turned into LF-ended lines, and the end of a file.
 TEST(KeyDecoder, TypedAheadLinesAndTheEndOfAFile) {
