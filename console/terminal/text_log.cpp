@@ -10,15 +10,14 @@
 namespace console {
 namespace {
 
-// Rows first..last of `screen` as UTF-8 lines, trailing blanks removed.
-std::string lines(const Screen& screen, int first, int last) {
-  std::string out;
+// Rows first..last of `screen` added to `out` as UTF-8 lines, trailing
+// blanks removed.
+void append_lines(std::string& out, const Screen& screen, int first, int last) {
   for (int r = first; r <= last; ++r) {
     const std::span<const std::uint8_t> cells = screen.cells[static_cast<std::size_t>(r - 1)];
     append_cp437_utf8(out, cells.first(without_trailing_blanks(cells)));
     out += '\n';
   }
-  return out;
 }
 
 // The last row that shows anything, 0 for an empty screen.
@@ -33,18 +32,25 @@ int last_used_row(const Screen& screen) {
 
 TextLog::TextLog(Sink sink) : sink_(std::move(sink)) {}
 
+void TextLog::send(const Screen& screen, int first, int last) {
+  // One buffer for every row the session gives: it keeps its size.
+  text_.clear();
+  append_lines(text_, screen, first, last);
+  sink_(text_);
+}
+
 void TextLog::scrolling(const Screen& before) {
-  sink_(lines(before, 1, 1));
+  send(before, 1, 1);
 }
 
 void TextLog::clearing(const Screen& before) {
   const int last = last_used_row(before);
-  if (last > 0) sink_(lines(before, 1, last));
+  if (last > 0) send(before, 1, last);
 }
 
 void TextLog::finish(const Screen& screen) {
   const int last = last_used_row(screen);
-  if (last > 0) sink_(lines(screen, 1, last));
+  if (last > 0) send(screen, 1, last);
 }
 
 }  // namespace console

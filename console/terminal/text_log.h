@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "console/model/display.h"
@@ -24,7 +25,11 @@ class TextLog final : public Display {
   void finish(const Screen& screen) override;
 
  private:
+  // Rows first..last of `screen` as text, to the sink.
+  void send(const Screen& screen, int first, int last);
+
   Sink sink_;
+  std::string text_;
 };
 
 // Tells two displays the same things, in order.
