@@ -11,7 +11,6 @@
 #pragma once
 
 #include <boost/math/policies/error_handling.hpp>
-#include <boost/version.hpp>
 #include <stdexcept>
 
 namespace boost::math::policies {
@@ -32,18 +31,9 @@ template <class T>
 T user_evaluation_error(const char*, const char* message, const T&) {
   throw boost::math::evaluation_error(message);
 }
-// A failed rounding's handler returns the conversion's target type in Boost
-// 1.81, the argument's type in 1.74.
-#if BOOST_VERSION > 107400
 template <class T, class TargetType>
 TargetType user_rounding_error(const char*, const char* message, const T&, const TargetType&) {
   throw boost::math::rounding_error(message);
 }
-#else
-template <class T, class TargetType>
-TargetType user_rounding_error(const char*, const char* message, const T&, const TargetType&) {
-  throw boost::math::rounding_error(message);
-}
-#endif
 
 }  // namespace boost::math::policies
