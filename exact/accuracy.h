@@ -21,4 +21,10 @@ namespace exact {
 bool agrees(const std::optional<console::Real>& classic, bool exact_printed, const Value& exact,
             const Value* scale = nullptr);
 
+// Whether the rule judges every classic Real alike against any exact value
+// in [lo, hi] (of one sign, zero excluded) that is its own scale: no Real
+// stands at 1001/1000 or 999/1000 of a value there, where the judgement
+// turns, nor within the rule's own roundings of it.
+bool judged_alike(mpfr_srcptr lo, mpfr_srcptr hi);
+
 }  // namespace exact

@@ -176,7 +176,7 @@ ReportFigures gather_table(const std::vector<FigureRow<Figures>>& table, const F
     figure.exact_defined = value.defined();
     if (value.defined()) {
       figure.exact = value.nearest_double();
-      figure.exact_text = value.text(17);
+      figure.exact_text = value.text(kFigureDigits);
       figure.exact_real = value.nearest_real();
     } else {
       figure.exact_failure = value.failure();

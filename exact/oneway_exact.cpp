@@ -4,9 +4,12 @@
 // number that is not positive) fails at the same step.
 #include "exact/oneway_exact.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
+#include "exact/accuracy.h"
+#include "exact/log_terms.h"
 #include "exact/stop.h"
 
 namespace exact {
@@ -43,13 +46,25 @@ Value quotient_or_undefined(const mpq_class& a, const mpq_class& b) {
 
 // The sums of the pass, as the classic record holds them.
 struct PassSums {
-  std::vector<mpq_class> T;  // T(i)
+  std::vector<mpq_class> T;  // T(i), kept when there are contrasts
   mpq_class sum_y2, G, sum_t2n, N;
   mpq_class smax;            // running maximum, from 0
   mpq_class smax_at_position;
   mpq_class sum_pooled, sum_recip, sum_var;
   Wide sum_log;              // sum of (n(i) - 1) ln s^2(i)
   Wide log_magnitudes;       // sum of the magnitudes of its terms
+  // The same sum with few logarithms (LogTerms::batched), and what bounds
+  // the roundings of the one-per-treatment sums above: the number of terms
+  // and the sum of the magnitudes of their weights n(i) - 1.
+  LogTermSum batched_logs;
+  long terms = 0;
+  double weights = 0;
+};
+
+// The values of one treatment's step of the pass, their memory used again
+// from treatment to treatment.
+struct TreatmentStep {
+  mpq_class T, P, t2n, R, mean, n_less_one, s2, product;
 };
 
 // The running maximum Cochran's g reads stands at position k + 1 rounded;
@@ -60,42 +75,59 @@ long cochran_position(const mpq_class& k) {
   return position.fits_slong_p() ? position.get_si() : -1;
 }
 
-void pass(const OnewayDesign& design, PassSums& s) {
+void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
   const long position = cochran_position(design.k);
   if (position == 1) s.smax_at_position = 0;
+  const bool keep_totals = !design.contrasts.empty();
+  if (keep_totals) s.T.reserve(design.treatments.size());
+  TreatmentStep v;
   long i = 0;
   for (const Treatment& t : design.treatments) {
     ++i;
     const mpq_class& n = t.n;
-    const mpq_class T = t.values.sum();
-    const mpq_class P = t.values.sum_of_squares();
-    s.T.push_back(T);
-    s.sum_y2 = s.sum_y2 + P;
-    s.G = s.G + T;
+    t.sums().sum(v.T);
+    t.sums().sum_of_squares(v.P);
+    if (keep_totals) s.T.push_back(v.T);
+    mpq_add(s.sum_y2.get_mpq_t(), s.sum_y2.get_mpq_t(), v.P.get_mpq_t());
+    mpq_add(s.G.get_mpq_t(), s.G.get_mpq_t(), v.T.get_mpq_t());
     require_nonzero(n);
-    const mpq_class t2n = T * T / n;
-    s.sum_t2n = t2n + s.sum_t2n;
+    // t2n = T T / n
+    mpq_mul(v.t2n.get_mpq_t(), v.T.get_mpq_t(), v.T.get_mpq_t());
+    mpq_div(v.t2n.get_mpq_t(), v.t2n.get_mpq_t(), n.get_mpq_t());
+    mpq_add(s.sum_t2n.get_mpq_t(), v.t2n.get_mpq_t(), s.sum_t2n.get_mpq_t());
 
     // The squared deviations from the mean T/n over the values taken:
     // sum (y - T/n)^2 = P - 2 (T/n) T + count (T/n)^2, which is P - T^2/n
     // when the count as typed is the number of values taken.
-    mpq_class R = P - t2n;
-    if (n != t.values.count()) {
-      const mpq_class mean = T / n;
-      R = P - 2 * mean * T + t.values.count() * mean * mean;
+    if (mpz_cmp_ui(n.get_den_mpz_t(), 1) == 0 &&
+        mpz_cmp_si(n.get_num_mpz_t(), t.sums().count()) == 0) {
+      mpq_sub(v.R.get_mpq_t(), v.P.get_mpq_t(), v.t2n.get_mpq_t());
+    } else {
+      v.mean = v.T / n;
+      v.R = v.P - 2 * v.mean * v.T + t.sums().count() * v.mean * v.mean;
     }
-    const mpq_class n_less_one = n - 1;
-    require_nonzero(n_less_one);
-    const mpq_class s2 = R / n_less_one;
-    if (s2 > s.smax) s.smax = s2;
+    mpq_set_ui(v.n_less_one.get_mpq_t(), 1, 1);
+    mpq_sub(v.n_less_one.get_mpq_t(), n.get_mpq_t(), v.n_less_one.get_mpq_t());
+    require_nonzero(v.n_less_one);
+    mpq_div(v.s2.get_mpq_t(), v.R.get_mpq_t(), v.n_less_one.get_mpq_t());
+    if (v.s2 > s.smax) s.smax = v.s2;
     if (i + 1 == position) s.smax_at_position = s.smax;
-    s.sum_pooled = n_less_one * s2 + s.sum_pooled;
-    require_positive(s2);
-    const Wide term = weighted_ln(n_less_one, s2, s.log_magnitudes);
-    mpfr_add(s.sum_log.get(), s.sum_log.get(), term.get(), MPFR_RNDN);
-    s.sum_recip = 1 / n_less_one + s.sum_recip;
-    s.sum_var = s2 + s.sum_var;
-    s.N = n + s.N;
+    mpq_mul(v.product.get_mpq_t(), v.n_less_one.get_mpq_t(), v.s2.get_mpq_t());
+    mpq_add(s.sum_pooled.get_mpq_t(), v.product.get_mpq_t(), s.sum_pooled.get_mpq_t());
+    require_positive(v.s2);
+    if (logs == LogTerms::batched) {
+      s.batched_logs.add(v.n_less_one, v.s2);
+      ++s.terms;
+      s.weights += std::fabs(v.n_less_one.get_d());
+    } else {
+      const Wide term = weighted_ln(v.n_less_one, v.s2, s.log_magnitudes);
+      mpfr_add(s.sum_log.get(), s.sum_log.get(), term.get(), MPFR_RNDN);
+    }
+    // 1 / (n - 1)
+    mpq_inv(v.product.get_mpq_t(), v.n_less_one.get_mpq_t());
+    mpq_add(s.sum_recip.get_mpq_t(), v.product.get_mpq_t(), s.sum_recip.get_mpq_t());
+    mpq_add(s.sum_var.get_mpq_t(), v.s2.get_mpq_t(), s.sum_var.get_mpq_t());
+    mpq_add(s.N.get_mpq_t(), n.get_mpq_t(), s.N.get_mpq_t());
   }
 }
 
@@ -125,9 +157,107 @@ void contrast_sums(const OnewayDesign& design, const PassSums& s, OnewayFigures&
   figures.contrast_rows.resize(ssw.size());
 }
 
-void compute(const OnewayDesign& design, OnewayFigures& figures) {
+// The batched sum of the logarithm terms cannot show that a figure is the
+// one the sum with one logarithm per treatment gives.
+struct Undecided {};
+
+// An MPFR number of kLogTermBits bits for the span of a function.
+class Precise {
+ public:
+  Precise() { mpfr_init2(x_, kLogTermBits); }
+  ~Precise() { mpfr_clear(x_); }
+  Precise(const Precise&) = delete;
+  Precise& operator=(const Precise&) = delete;
+  mpfr_ptr get() { return x_; }
+
+ private:
+  mpfr_t x_;
+};
+
+// |x| as a double, rounded up.
+double magnitude(mpfr_srcptr x) {
+  return std::fabs(mpfr_get_d(x, mpfr_sgn(x) < 0 ? MPFR_RNDD : MPFR_RNDU));
+}
+
+// x = a + d rounded up, or a - d rounded down (`up` false), d >= 0.
+void widened(mpfr_ptr x, mpfr_srcptr a, double d, bool up) {
+  if (up) {
+    mpfr_add_d(x, a, d, MPFR_RNDU);
+  } else {
+    mpfr_sub_d(x, a, d, MPFR_RNDD);
+  }
+}
+
+// Bartlett's b = q / c (c nonzero) from the batched sum of the logarithm
+// terms, as the sum with one logarithm per treatment gives it.  That sum,
+// `reference` below, rounds each term's conversion, logarithm and product
+// and each partial sum to kPrecision bits: it lies within
+//     2^-256 (2 sum |n(i) - 1| + (terms + 8) (magnitudes + 1))
+// of the exact sum, and its sum of magnitudes as near the exact one.  The
+// batched sums lie within their own bound of the exact ones.  So q and the
+// magnitudes the reference would find lie in known intervals; q is taken
+// as 0 when the whole interval passes the reference's test, and b is the
+// batched quotient when every reading of b (its sign, Real, double, digits
+// and the accuracy rule's judgement) is the same over the interval of b.
+// Otherwise Undecided.
+Value batched_b(PassSums& s, const Wide& pooled, const mpq_class& c) {
+  Precise sum, magnitudes;
+  double bound = 0;
+  s.batched_logs.finish(sum.get(), magnitudes.get(), bound);
+  Precise q, total;
+  mpfr_sub(q.get(), pooled.get(), sum.get(), MPFR_RNDN);
+  mpfr_abs(total.get(), pooled.get(), MPFR_RNDN);
+  mpfr_add(total.get(), total.get(), magnitudes.get(), MPFR_RNDN);
+
+  constexpr int kBits = static_cast<int>(kLogTermBits);
+  const double largest_total = magnitude(total.get()) + bound;
+  const double reference =
+      std::ldexp(2.0 * s.weights + (static_cast<double>(s.terms) + 8.0) * (largest_total + 1.0),
+                 -static_cast<int>(kPrecision));
+  // The double sums of the bounds round too: a thousandth more covers them.
+  const double apart = reference + bound;
+  const double q_error =
+      1.001 * (apart + std::ldexp(magnitude(q.get()) + apart, -static_cast<int>(kPrecision) + 1) +
+               std::ldexp(magnitude(q.get()), -kBits + 1));
+  const double total_error = 1.001 * (apart + std::ldexp(largest_total + 1.0, -kBits + 1));
+
+  // q is 0 where |q| 2^(kPrecision - 24) <= magnitudes.
+  Precise size_high, size_low, total_low, total_high;
+  mpfr_abs(size_high.get(), q.get(), MPFR_RNDN);
+  mpfr_set(size_low.get(), size_high.get(), MPFR_RNDN);
+  widened(size_high.get(), size_high.get(), q_error, true);
+  widened(size_low.get(), size_low.get(), q_error, false);
+  mpfr_mul_2si(size_high.get(), size_high.get(), kPrecision - 24, MPFR_RNDU);
+  mpfr_mul_2si(size_low.get(), size_low.get(), kPrecision - 24, MPFR_RNDD);
+  widened(total_low.get(), total.get(), total_error, false);
+  widened(total_high.get(), total.get(), total_error, true);
+  if (mpfr_less_p(size_high.get(), total_low.get())) return Value::rational(0);
+  if (!mpfr_greater_p(size_low.get(), total_high.get())) throw Undecided{};
+
+  // b = q / c over the interval of q, widened by the last rounding.
+  Precise q_low, q_high, lo, hi, ulp;
+  widened(q_low.get(), q.get(), q_error, false);
+  widened(q_high.get(), q.get(), q_error, true);
+  const bool positive = sgn(c) > 0;
+  mpfr_div_q(lo.get(), positive ? q_low.get() : q_high.get(), c.get_mpq_t(), MPFR_RNDD);
+  mpfr_div_q(hi.get(), positive ? q_high.get() : q_low.get(), c.get_mpq_t(), MPFR_RNDU);
+  mpfr_abs(ulp.get(), lo.get(), MPFR_RNDN);
+  mpfr_div_2si(ulp.get(), ulp.get(), kPrecision - 2, MPFR_RNDU);
+  mpfr_sub(lo.get(), lo.get(), ulp.get(), MPFR_RNDD);
+  mpfr_abs(ulp.get(), hi.get(), MPFR_RNDN);
+  mpfr_div_2si(ulp.get(), ulp.get(), kPrecision - 2, MPFR_RNDU);
+  mpfr_add(hi.get(), hi.get(), ulp.get(), MPFR_RNDU);
+  if (!read_alike(lo.get(), hi.get(), kFigureDigits) || !judged_alike(lo.get(), hi.get())) {
+    throw Undecided{};
+  }
+  Wide b;
+  mpfr_div_q(b.get(), q.get(), c.get_mpq_t(), MPFR_RNDN);
+  return Value::logarithmic(b);
+}
+
+void compute(const OnewayDesign& design, LogTerms logs, OnewayFigures& figures) {
   PassSums s;
-  pass(design, s);
+  pass(design, logs, s);
   std::vector<mpq_class> ssw;
   contrast_sums(design, s, figures, ssw);
 
@@ -150,13 +280,26 @@ void compute(const OnewayDesign& design, OnewayFigures& figures) {
   require_positive(sp2);
   Wide magnitudes = s.log_magnitudes;
   const Wide pooled = weighted_ln(error_df, sp2, magnitudes);
-  Wide q;
-  mpfr_sub(q.get(), pooled.get(), s.sum_log.get(), MPFR_RNDN);
-  Wide residue;
-  mpfr_abs(residue.get(), q.get(), MPFR_RNDN);
-  mpfr_mul_2si(residue.get(), residue.get(), kPrecision - 24, MPFR_RNDN);
-  const bool q_is_zero = mpfr_lessequal_p(residue.get(), magnitudes.get());
   const mpq_class c = (s.sum_recip - 1 / error_df) / (k * 3 - 3) + 1;
+  if (c == 0) {
+    figures.b = Value::undefined(Failure::division_by_zero);
+  } else if (logs == LogTerms::batched) {
+    figures.b = batched_b(s, pooled, c);
+  } else {
+    Wide q;
+    mpfr_sub(q.get(), pooled.get(), s.sum_log.get(), MPFR_RNDN);
+    Wide residue;
+    mpfr_abs(residue.get(), q.get(), MPFR_RNDN);
+    mpfr_mul_2si(residue.get(), residue.get(), kPrecision - 24, MPFR_RNDN);
+    const bool q_is_zero = mpfr_lessequal_p(residue.get(), magnitudes.get());
+    if (q_is_zero) {
+      figures.b = Value::rational(0);
+    } else {
+      Wide b = q;
+      mpfr_div_q(b.get(), b.get(), c.get_mpq_t(), MPFR_RNDN);
+      figures.b = Value::logarithmic(b);
+    }
+  }
 
   figures.ss_treatments = Value::rational(SSA);
   figures.df_treatments = Value::rational(treatment_df);
@@ -172,15 +315,6 @@ void compute(const OnewayDesign& design, OnewayFigures& figures) {
   figures.ss_total = Value::rational(SST);
   figures.df_total = Value::rational(s.N - 1);
   figures.g = quotient_or_undefined(s.smax_at_position, s.sum_var);
-  if (c == 0) {
-    figures.b = Value::undefined(Failure::division_by_zero);
-  } else if (q_is_zero) {
-    figures.b = Value::rational(0);
-  } else {
-    Wide b = q;
-    mpfr_div_q(b.get(), b.get(), c.get_mpq_t(), MPFR_RNDN);
-    figures.b = Value::logarithmic(b);
-  }
   figures.estimate = Value::rational((MSA - MSE) * k / s.N);
   const mpq_class treatment_term = abs(MSA * k / s.N);
   const mpq_class error_term = abs(MSE * k / s.N);
@@ -203,8 +337,17 @@ mpz_class nearest_whole(const mpq_class& q) {
   return whole;
 }
 
-OnewayFigures compute_oneway_exact(const OnewayDesign& design) {
-  return computed_or_stopped(compute, design);
+OnewayFigures compute_oneway_exact(const OnewayDesign& design, LogTerms logs) {
+  const auto reference = [](const OnewayDesign& d, OnewayFigures& f) {
+    compute(d, LogTerms::one_per_treatment, f);
+  };
+  if (logs == LogTerms::one_per_treatment) return computed_or_stopped(+reference, design);
+  try {
+    return computed_or_stopped(
+        +[](const OnewayDesign& d, OnewayFigures& f) { compute(d, LogTerms::batched, f); }, design);
+  } catch (const Undecided&) {
+    return computed_or_stopped(+reference, design);
+  }
 }
 
 }  // namespace exact

@@ -18,6 +18,11 @@ namespace exact {
 struct Treatment {
   mpq_class n;  // the count as typed (it enters the formulas as it stands)
   TreatmentSums values;
+  // The sums kept elsewhere instead, for as long as the design is used (a
+  // data file's design lends its own): `values` is then unused.
+  const TreatmentSums* lent = nullptr;
+
+  const TreatmentSums& sums() const { return lent != nullptr ? *lent : values; }
 };
 
 struct OnewayDesign {
@@ -48,7 +53,14 @@ struct OnewayFigures {
   Value estimate_scale;
 };
 
-OnewayFigures compute_oneway_exact(const OnewayDesign& design);
+// How the sum of Bartlett's logarithm terms is formed: with a handful of
+// logarithms, each figure then the same as with one logarithm per treatment
+// (the computation turns to that one where its bound cannot show it);
+// or with one logarithm per treatment, the reference.
+enum class LogTerms { batched, one_per_treatment };
+
+OnewayFigures compute_oneway_exact(const OnewayDesign& design,
+                                   LogTerms logs = LogTerms::batched);
 
 // Whole number nearest q, halves away from zero.
 mpz_class nearest_whole(const mpq_class& q);

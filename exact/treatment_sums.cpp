@@ -247,20 +247,55 @@ void TreatmentSums::merge(const TreatmentSums& other) {
   Q_ += Q;
 }
 
+namespace {
+
+// z = whole + the 128-bit v, in place.
+__extension__ void set_sum_128(mpz_ptr z, const mpz_class& whole, unsigned __int128 magnitude,
+                               bool negative) {
+  mpz_set_ui(z, static_cast<unsigned long>(magnitude >> 64));
+  mpz_mul_2exp(z, z, 64);
+  mpz_add_ui(z, z, static_cast<unsigned long>(static_cast<std::uint64_t>(magnitude)));
+  if (negative) mpz_neg(z, z);
+  mpz_add(z, z, whole.get_mpz_t());
+}
+
+// q = its numerator 10^scale, in lowest terms.
+void scale_by_ten(mpq_ptr q, std::int64_t scale) {
+  if (scale >= 0) {
+    mpz_ui_pow_ui(mpq_denref(q), 10, static_cast<unsigned long>(scale));
+    mpz_mul(mpq_numref(q), mpq_numref(q), mpq_denref(q));
+    mpz_set_ui(mpq_denref(q), 1);
+    return;
+  }
+  mpz_ui_pow_ui(mpq_denref(q), 10, static_cast<unsigned long>(-scale));
+  mpq_canonicalize(q);
+}
+
+}  // namespace
+
 mpq_class TreatmentSums::sum() const {
-  const mpz_class S = S_ + from_128(short_sum_);
-  if (scale_ >= 0) return mpq_class(S * power_of_ten(scale_));
-  mpq_class q(S, power_of_ten(-scale_));
-  q.canonicalize();
+  mpq_class q;
+  sum(q);
   return q;
 }
 
 mpq_class TreatmentSums::sum_of_squares() const {
-  const mpz_class Q = Q_ + from_128(short_squares_, false);
-  if (scale_ >= 0) return mpq_class(Q * power_of_ten(2 * scale_));
-  mpq_class q(Q, power_of_ten(-2 * scale_));
-  q.canonicalize();
+  mpq_class q;
+  sum_of_squares(q);
   return q;
+}
+
+__extension__ void TreatmentSums::sum(mpq_class& out) const {
+  const bool negative = short_sum_ < 0;
+  const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(short_sum_)
+                                               : static_cast<unsigned __int128>(short_sum_);
+  set_sum_128(mpq_numref(out.get_mpq_t()), S_, magnitude, negative);
+  scale_by_ten(out.get_mpq_t(), scale_);
+}
+
+void TreatmentSums::sum_of_squares(mpq_class& out) const {
+  set_sum_128(mpq_numref(out.get_mpq_t()), Q_, short_squares_, false);
+  scale_by_ten(out.get_mpq_t(), 2 * scale_);
 }
 
 }  // namespace exact

@@ -54,6 +54,9 @@ class TreatmentSums {
   long count() const { return count_; }
   mpq_class sum() const;             // sum of y
   mpq_class sum_of_squares() const;  // sum of y^2
+  // The same into `out`, whose memory is used again.
+  void sum(mpq_class& out) const;
+  void sum_of_squares(mpq_class& out) const;
 
  private:
   // Puts the sums on the scale 10^scale (below the present one).

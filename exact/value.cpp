@@ -83,7 +83,40 @@ void round_root(mpfr_ptr rounded, const mpq_class& q) {
   mpfr_set(rounded, wide.get(), MPFR_RNDN);
 }
 
+// x rounded to `bits` bits equals y rounded so.
+bool round_alike(mpfr_srcptr x, mpfr_srcptr y, mpfr_prec_t bits) {
+  Scratch a(bits);
+  Scratch b(bits);
+  mpfr_set(a.get(), x, MPFR_RNDN);
+  mpfr_set(b.get(), y, MPFR_RNDN);
+  return mpfr_equal_p(a.get(), b.get()) != 0;
+}
+
+// The digits of x as text() takes them, and their exponent.
+std::string digits_of(mpfr_srcptr x, int digits, mpfr_exp_t& exponent) {
+  char* significant = mpfr_get_str(nullptr, &exponent, 10, static_cast<std::size_t>(digits), x,
+                                   MPFR_RNDN);
+  std::string text(significant);
+  mpfr_free_str(significant);
+  return text;
+}
+
+bool below_smallest(mpfr_srcptr x) {
+  return mpfr_get_exp(x) <= -128;
+}
+
 }  // namespace
+
+bool read_alike(mpfr_srcptr lo, mpfr_srcptr hi, int digits) {
+  if (mpfr_zero_p(lo) || mpfr_zero_p(hi) || mpfr_sgn(lo) != mpfr_sgn(hi)) return false;
+  if (below_smallest(lo) != below_smallest(hi)) return false;
+  if (!round_alike(lo, hi, kRealBits)) return false;
+  if (mpfr_get_d(lo, MPFR_RNDN) != mpfr_get_d(hi, MPFR_RNDN)) return false;
+  mpfr_exp_t lo_exponent = 0;
+  mpfr_exp_t hi_exponent = 0;
+  const std::string lo_digits = digits_of(lo, digits, lo_exponent);
+  return lo_digits == digits_of(hi, digits, hi_exponent) && lo_exponent == hi_exponent;
+}
 
 Wide::Wide() {
   mpfr_init2(value_, kPrecision);

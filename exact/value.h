@@ -19,6 +19,9 @@ namespace exact {
 // typed design can produce.
 inline constexpr mpfr_prec_t kPrecision = 256;
 
+// The significant digits of an exact figure's text in the reports.
+inline constexpr int kFigureDigits = 17;
+
 // An MPFR number of kPrecision bits, owned.
 class Wide {
  public:
@@ -72,5 +75,11 @@ class Value {
   mpq_class q_;  // the rational value, or the square under the root
   Wide wide_;    // the logarithmic value
 };
+
+// Whether a logarithmic value anywhere in [lo, hi] (of one sign, zero
+// excluded) has the same sign, Real, double and text of `digits`
+// significant digits: the roundings agree at both ends (every rounding is
+// monotone), and so does the test for magnitudes below the smallest Real.
+bool read_alike(mpfr_srcptr lo, mpfr_srcptr hi, int digits);
 
 }  // namespace exact

@@ -193,9 +193,10 @@ console::Real FileDesign::y(console::Real i, console::Real j) const {
 exact::OnewayDesign FileDesign::exact_design() const {
   exact::OnewayDesign design;
   design.k = mpq_class(static_cast<unsigned long>(labels_.size()));
+  design.treatments.resize(labels_.size());
   for (std::size_t t = 0; t < labels_.size(); ++t) {
-    design.treatments.push_back(
-        exact::Treatment{mpq_class(static_cast<unsigned long>(count(t))), sums_[t]});
+    design.treatments[t].n = static_cast<unsigned long>(count(t));
+    design.treatments[t].lent = &sums_[t];
   }
   return design;
 }

@@ -90,7 +90,7 @@ class FileDesign final : public DesignSink, public stats::Design {
   void add_missing(const FileDesign& part);
 
   // The design for the exact computation; the counts are the numbers of
-  // values.
+  // values, and the sums are this design's own, lent.
   exact::OnewayDesign exact_design() const;
 
  private:
