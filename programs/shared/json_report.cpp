@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 
 #include "console/terminal/write_error.h"
 #include "console/numeric/number_text.h"
@@ -158,14 +160,17 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
 
   ordered_json design;
   design["k"] = count_json(record.k);
-  design["treatments"] = ordered_json::array();
+  // Each treatment made in its place: a file may have 10^5 of them.
+  ordered_json& treatments = design["treatments"] = ordered_json::array();
+  treatments.get_ref<ordered_json::array_t&>().reserve(record.treatments.size());
   for (const common::RecordedTreatment& t : record.treatments) {
-    ordered_json treatment{{"label", t.label}, {"n", count_json(t.n)}};
+    ordered_json& treatment = treatments.emplace_back(ordered_json::object());
+    treatment["label"] = t.label;
+    treatment["n"] = count_json(t.n);
     if (t.missing) treatment["missing"] = count_json(*t.missing);
-    design["treatments"].push_back(treatment);
   }
   for (const common::JsonMember& member : record.design) design[member.first] = member.second;
-  doc["design"] = design;
+  doc["design"] = std::move(design);
 
   ordered_json figures = ordered_json::object();
   for (const exact::Figure& f : record.figures.figures) figures[f.name] = figure_json(f);
@@ -186,7 +191,7 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
         break;
     }
   }
-  doc["figures"] = figures;
+  doc["figures"] = std::move(figures);
   // The blocks' members, each at its place.
   for (const common::JsonMember& member : record.members) {
     doc[ordered_json::json_pointer(member.first)] = member.second;
