@@ -12,7 +12,7 @@ namespace {
 // Prompts and messages are written with the primitive alone: a long prompt
 // simply wraps.
 void write_all(Console& c, std::string_view s) {
-  write_chars(c.screen, c.display, s);
+  write_within_row(c.screen, c.display, s);
 }
 
 void write_message(Console& c, std::string_view message) {

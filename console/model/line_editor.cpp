@@ -138,10 +138,7 @@ class Editor {
       // Characters already there type themselves, each as its own key would,
       // without a show between them.
       if (const std::string_view typed = c_.keyboard.take_typed(); !typed.empty()) {
-        for (const char ch : typed) {
-          place(cursor_);
-          type(static_cast<std::uint8_t>(ch));
-        }
+        type_run(typed);
         continue;
       }
       const Key key = c_.keyboard.next_key();
@@ -246,6 +243,25 @@ class Editor {
       redraw(cursor_, cursor_ + 1);
     }
     ++cursor_;
+  }
+
+  // Characters typed one after another, each placed as its own key would
+  // place it.  At the end of the line in overtype mode, with room for all
+  // of them, each is simply added; anything else goes key by key.
+  void type_run(std::string_view run) {
+    if (insert_ || cursor_ != line_.size() || line_.size() + run.size() > kMaxLineLength) {
+      for (const char ch : run) {
+        place(cursor_);
+        type(static_cast<std::uint8_t>(ch));
+      }
+      return;
+    }
+    for (const char ch : run) {
+      place(cursor_);
+      c_.screen.cells[c_.screen.row - 1][c_.screen.column - 1] = static_cast<std::uint8_t>(ch);
+      ++cursor_;
+    }
+    line_.append(run);
   }
 
   // Blanks up to the next cursor column that is a multiple of 8.

@@ -13,7 +13,7 @@ void fit(Console& c, std::size_t length) {
 }
 
 void write_all(Console& c, std::string_view s) {
-  write_chars(c.screen, c.display, s);
+  write_within_row(c.screen, c.display, s);
 }
 
 }  // namespace

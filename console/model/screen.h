@@ -38,6 +38,18 @@ void advance_row(Screen& screen, Display& display);
 // write_char for each code of `codes` in turn.
 void write_chars(Screen& screen, Display& display, std::string_view codes);
 
+// write_chars for codes that end before the cursor's row does (most of
+// what is written), without a call; the others go to write_chars.
+inline void write_within_row(Screen& screen, Display& display, std::string_view codes) {
+  if (codes.size() >= static_cast<std::size_t>(kColumns - screen.column + 1)) {
+    write_chars(screen, display, codes);
+    return;
+  }
+  std::uint8_t* cell = &screen.cells[screen.row - 1][screen.column - 1];
+  for (const char code : codes) *cell++ = static_cast<std::uint8_t>(code);
+  screen.column += static_cast<int>(codes.size());
+}
+
 // Row `row` (1..25) as code page 437 bytes, trailing blanks removed.
 std::string row_text(const Screen& screen, int row);
 
