@@ -1,7 +1,7 @@
 // Startup benchmark: the time from starting oneway on a pseudo-terminal until
 // its first prompt "Enter number of treatments - k" has arrived on the
 // terminal, against a trivial C program that writes the same prompt.  The
-// goal is a median ratio of at most 2.  The figures are printed, never
+// goal is a median ratio of at most 1.3.  The figures are printed, never
 // checked.
 //
 // Run (after building the target):
@@ -140,6 +140,6 @@ int main(int argc, char** argv) {
               *std::min_element(oneway.begin(), oneway.end()) * 1e3, oneway_timeouts);
   std::printf("  trivial  median %8.3f ms  (min %.3f, timeouts %d)\n", b * 1e3,
               *std::min_element(trivial.begin(), trivial.end()) * 1e3, trivial_timeouts);
-  std::printf("  ratio of the medians %.2f (goal: at most 2)\n", a / b);
+  std::printf("  ratio of the medians %.2f (goal: at most 1.3)\n", a / b);
   return 0;
 }

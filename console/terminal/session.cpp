@@ -39,6 +39,8 @@ SignalPlan signal_plan(const SessionFiles& files) {
   SignalPlan plan;
   plan.terminal = files.settings_fd >= 0 && isatty(files.settings_fd) == 1;
   plan.resize = files.draw_fd >= 0;
+  // The session is the process's: its handlers need not be put back.
+  plan.process_ends = true;
   return plan;
 }
 

@@ -17,7 +17,24 @@ volatile std::sig_atomic_t g_resized = 0;    // SIGWINCH
 volatile std::sig_atomic_t g_suspend = 0;    // Ctrl-Z
 volatile std::sig_atomic_t g_continued = 0;  // SIGCONT
 volatile std::sig_atomic_t g_end = 0;        // the signal that ends the run
+// The session is over and its handlers were left for the process's end.
+volatile std::sig_atomic_t g_left = 0;
 int g_wake_fd = -1;                          // write end of the wake pipe
+
+// After the session, a handler left in place takes the default action: it
+// gives the signal its default disposition back and raises it again, which
+// acts once the handler returns.
+bool act_by_default(int signal_number) {
+  if (g_left == 0) return false;
+  const int saved = errno;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
+  errno = saved;
+  return true;
+}
 
 void wake() {
   if (g_wake_fd < 0) return;
@@ -32,19 +49,22 @@ void record(volatile std::sig_atomic_t& flag, std::sig_atomic_t value) {
   errno = saved;
 }
 
-void on_break(int) {
+void on_break(int signal_number) {
+  if (act_by_default(signal_number)) return;
   record(g_break, 1);
 }
 void on_resize(int) {
   record(g_resized, 1);
 }
-void on_suspend(int) {
+void on_suspend(int signal_number) {
+  if (act_by_default(signal_number)) return;
   record(g_suspend, 1);
 }
 void on_continue(int) {
   record(g_continued, 1);
 }
 void on_end(int signal_number) {
+  if (act_by_default(signal_number)) return;
   // The first ending counts.
   if (g_end == 0) record(g_end, signal_number);
 }
@@ -70,7 +90,8 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
 
 }  // namespace
 
-SessionSignals::SessionSignals(SignalPlan plan) {
+SessionSignals::SessionSignals(SignalPlan plan) : process_ends_(plan.process_ends) {
+  g_left = 0;
   g_break = 0;
   g_resized = 0;
   g_suspend = 0;
@@ -104,8 +125,17 @@ SessionSignals::SessionSignals(SignalPlan plan) {
 }
 
 SessionSignals::~SessionSignals() {
+  // Left for the process's end, the handlers that replaced a default action
+  // take it from now on (SIGWINCH's and SIGCONT's, to do nothing more, need
+  // no change; a crash handler resets itself as it runs).  SIGPIPE's SIG_IGN
+  // does not, nor does a handler over one from before the session.
+  if (process_ends_) g_left = 1;
   while (saved_count_ > 0) {
     const Saved& saved = saved_[--saved_count_];
+    const bool was_default = (saved.action.sa_flags & SA_SIGINFO) == 0 &&
+                             saved.action.sa_handler == SIG_DFL &&
+                             saved.signal_number != SIGPIPE;
+    if (process_ends_ && was_default) continue;
     sigaction(saved.signal_number, &saved.action, nullptr);
   }
   g_wake_fd = -1;

@@ -23,10 +23,16 @@ struct SignalPlan {
   bool terminal = false;
   // The screen is drawn on a terminal: its size changes are followed.
   bool resize = false;
+  // The process ends after the session: the handlers are not put back at
+  // its end but act from then on as the actions they replaced, the default
+  // ones (the signal's default action is taken); only the others (a
+  // handler from before, SIGPIPE's) are put back.
+  bool process_ends = false;
 };
 
 // Installs the handlers and makes the wake pipe; the destructor puts back
-// the handlers that were there and closes the pipe.  One at a time.
+// the handlers that were there (SignalPlan::process_ends: those that are
+// not the default) and closes the pipe.  One at a time.
 class SessionSignals {
  public:
   explicit SessionSignals(SignalPlan plan);
@@ -61,6 +67,7 @@ class SessionSignals {
   // unwritten (eleven KiB of stack not touched at every start).
   Saved saved_[72];
   int saved_count_ = 0;
+  bool process_ends_ = false;
   int wake_read_fd_ = -1;
   int wake_write_fd_ = -1;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -371,6 +372,28 @@ TEST(SessionSignals, TakeOverEndingsLeaveIgnoredOnesAndGiveAllBack) {
   signal(SIGUSR1, usr1);
   signal(SIGUSR2, usr2);
   signal(SIGPIPE, pipe);
+}
+
+// A session that is the process's leaves its handlers at its end instead of
+// putting back each default: from then on every signal acts as its default
+// action would (ends the process, or does nothing), SIGPIPE included.
+TEST(SessionSignals, LeftForTheProcessEndTheyActAsTheDefaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  console::SignalPlan plan;
+  plan.terminal = true;
+  plan.resize = true;
+  plan.process_ends = true;
+  const auto session_then = [&](int signal_number) {
+    { console::SessionSignals signals(plan); }
+    raise(signal_number);
+    std::_Exit(0);
+  };
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGRTMIN, SIGRTMAX, SIGPIPE, SIGQUIT}) {
+    EXPECT_EXIT(session_then(sig), testing::KilledBySignal(sig), "") << sig;
+  }
+  for (const int sig : {SIGWINCH, SIGCONT}) {
+    EXPECT_EXIT(session_then(sig), testing::ExitedWithCode(0), "") << sig;
+  }
 }
 
 TEST(PipedRun, RunsAProgramOverBytes) {
