@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "console/numeric/real_round_pack.h"
+#include "console/numeric/real_single.h"
 #include "console/numeric/wide_unsigned.h"
 
 namespace console {
@@ -139,6 +140,43 @@ constexpr auto kDivideByPowerOfFive = []<int... J>(std::integer_sequence<int, J.
   return true;
 }
 
+// The powers of ten that a double holds exactly: 10^0 .. 10^22.
+constexpr int kExactDoublePowers = 22;
+constexpr std::array<double, kExactDoublePowers + 1> kDoublePowersOfTen = [] {
+  std::array<double, kExactDoublePowers + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// The Real nearest to m 10^scale through the hardware's double, in `value`,
+// or false where that cannot be told.  m < 2^53 and 10^|scale| <= 10^22 are
+// doubles exactly, so their quotient (or product) d is the exact value
+// rounded once to 53 bits.  Rounding d once more to 24 bits gives the
+// exact value's rounding unless d lies on a halfway point between two
+// 24-bit neighbours: every such point is a double, so the exact value and
+// d lie on the same side of it, or d is that point.  A d on a halfway point
+// (its 29 bits below the 24 all zero but the top one) is left to the
+// integer path, which knows whether the exact value lies above, below or on
+// it.  The single of d is the Real where from_single takes it (a normal
+// result far inside the range: real_single.h).
+[[gnu::always_inline]] inline bool double_decimal_value(bool negative, std::uint64_t m,
+                                                        std::int64_t scale, ParsedLine& value) {
+  constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+  if (m >= kExactWhole || scale < -kExactDoublePowers || scale > kExactDoublePowers) return false;
+  const double whole = static_cast<double>(m);
+  const double d = scale < 0 ? whole / kDoublePowersOfTen[static_cast<std::size_t>(-scale)]
+                             : whole * kDoublePowersOfTen[static_cast<std::size_t>(scale)];
+  constexpr std::uint64_t kBelowSingle = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t kHalfway = std::uint64_t{1} << 28;
+  if ((std::bit_cast<std::uint64_t>(d) & kBelowSingle) == kHalfway) return false;
+  const float single = static_cast<float>(d);
+  Real r;
+  if (!real_internal::from_single(negative ? -single : single, r)) return false;
+  value = {LineValue::number, r};
+  return true;
+}
+
 // The value of `count` digits x 10^scale in `value` when the count and the
 // scale alone decide it.  (No optional: on the way of every value of a file,
 // its bytes in memory would wait for one another.)
@@ -232,6 +270,7 @@ ParsedLine short_decimal_real(const ShortDecimal& value) {
   // The same steps as decimal_value, from the whole number of digits.
   ParsedLine quick;
   if (decided_by_range(value.count, value.scale, quick)) return quick;
+  if (double_decimal_value(value.negative, value.whole, value.scale, quick)) return quick;
   if (short_decimal_value(value.negative, value.whole, value.scale, quick)) return quick;
   return decimal_value(value.negative, std::to_string(value.whole), value.scale);
 }

@@ -1,6 +1,7 @@
 #include "programs/shared/plain_lines.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "console/numeric/number_parse.h"
@@ -106,6 +107,32 @@ bool PlainLongLines::take(std::string_view line, std::size_t line_number) {
   sink_.observation(treatment, Observation{parsed.value, nullptr, value.text,
                                            Place{line_number, value.at + 1}, nullptr, &y});
   return true;
+}
+
+std::size_t PlainLongLines::take_lines(std::string_view block, char line_end,
+                                       std::size_t line_number, std::size_t& lines) {
+  const char* const start = block.data();
+  const char* const end = start + block.size();
+  const char* p = start;
+  std::size_t taken = 0;
+  for (;;) {
+    const auto* stop = static_cast<const char*>(std::memchr(p, line_end, end - p));
+    if (stop == nullptr) break;
+    std::string_view line(p, static_cast<std::size_t>(stop - p));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A line that starts with a blank may be empty or a comment: the reader
+    // tells.  Every line taken has its fields' bytes below 128 (a value is a
+    // number, a label is looked at), and none is longer than the reader's
+    // longest record.
+    if (line.empty() || is_blank(line.front()) || line.front() == '#' ||
+        line.size() > RecordReader::kMaxRecordBytes || !take(line, line_number + taken)) {
+      break;
+    }
+    ++taken;
+    p = stop + 1;
+  }
+  lines = taken;
+  return static_cast<std::size_t>(p - start);
 }
 
 }  // namespace shared

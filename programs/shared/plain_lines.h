@@ -38,6 +38,8 @@ class PlainLongLines final : public LineHook {
         sink_(sink) {}
 
   bool take(std::string_view line, std::size_t line_number) override;
+  std::size_t take_lines(std::string_view block, char line_end, std::size_t line_number,
+                         std::size_t& lines) override;
 
  private:
   Separator separator_;

@@ -193,6 +193,14 @@ bool RecordReader::next_line(std::string& line) {
 
 bool RecordReader::next(Record& record) {
   for (;;) {
+    // The lines read already go to the hook as a block, while it takes them.
+    if (hook_ != nullptr && !kept_ && line_end_known_ && separator_known_ &&
+        line_number_ + 1 >= first_line_) {
+      std::size_t lines = 0;
+      begin_ += hook_->take_lines(std::string_view(buffer_.data() + begin_, end_ - begin_),
+                                  line_end_, line_number_ + 1, lines);
+      line_number_ += lines;
+    }
     if (!read_line()) return false;
     if (line_number_ < first_line_ || is_skipped(line_)) continue;
     if (!separator_known_) {

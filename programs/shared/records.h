@@ -55,6 +55,20 @@ class LineHook {
   virtual ~LineHook() = default;
   // A line of 7-bit bytes (no comment, no empty line), and its number.
   virtual bool take(std::string_view line, std::size_t line_number) = 0;
+  // The lines at the start of `block`, each ended by `line_end` (a CR
+  // before it is no part of the line), the first of them numbered
+  // `line_number`: as many as it takes, up to the first line it leaves, whose
+  // bytes may be anything (the reader reads that one as usual).  Returns the
+  // bytes of the lines taken, with their line ends, and their number in
+  // `lines`.
+  virtual std::size_t take_lines(std::string_view block, char line_end, std::size_t line_number,
+                                 std::size_t& lines) {
+    (void)block;
+    (void)line_end;
+    (void)line_number;
+    lines = 0;
+    return 0;
+  }
 };
 
 class RecordReader {

@@ -4,6 +4,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -336,6 +337,81 @@ TEST(ParseLine, PlainDecimalsMatchReference) {
       ASSERT_EQ(scanned.count, static_cast<int>(want.value.digits.size())) << line;
     }
   }
+}
+
+// The usual number of a plain line, converted from its whole number of
+// digits (through the hardware's double where it can tell the rounding),
+// against the general conversion of the same decimal written with an
+// exponent, which takes the integer path: random whole numbers below 2^53 on
+// every scale a double takes exactly and beyond, and the halfway points
+// between neighbouring Reals that such numbers write, with their
+// neighbours one unit of a further digit away.
+// And the decimals nearest to a halfway point H 2^e on scales 10^-j, whose
+// double is that halfway point without being it: the double cannot tell
+// on which side of it they lie.
+TEST(ParseLine, PlainNumbersConvertAsTheGeneralPathDoes) {
+  std::mt19937_64 rng(22);
+  auto below = [&rng](std::uint64_t n) { return rng() % n; };
+  constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+  int mismatches = 0;
+  int onto_halfway = 0;
+  for (int i = 0; i < 3000000; ++i) {
+    std::uint64_t m = 0;
+    std::int64_t scale = 0;
+    const std::uint64_t form = below(3);
+    if (form == 2) {
+      // m = the whole number nearest to H 2^e 10^j, with 2^e below 1.
+      const std::uint64_t H = 0x1000000u | below(0x1000000u) | 1u;
+      const int j = 1 + static_cast<int>(below(22));
+      const int e = -1 - static_cast<int>(below(70));
+      mpz_t near;
+      mpz_init(near);
+      mpz_ui_pow_ui(near, 10, static_cast<unsigned long>(j));
+      mpz_mul_ui(near, near, H);
+      mpz_mul_2exp(near, near, 1);
+      mpz_fdiv_q_2exp(near, near, static_cast<unsigned long>(-e));
+      mpz_add_ui(near, near, 1);
+      mpz_fdiv_q_2exp(near, near, 1);  // (2 x + 1) / 2 rounded down: x rounded
+      const bool fits = mpz_sizeinbase(near, 2) <= 53 && mpz_sgn(near) > 0;
+      m = fits ? mpz_get_ui(near) : 0;
+      mpz_clear(near);
+      if (!fits) continue;
+      scale = -j;
+      const double halfway = std::ldexp(static_cast<double>(H), e);
+      if (static_cast<double>(m) / std::pow(10.0, j) == halfway) ++onto_halfway;
+    } else if (form == 0) {
+      m = 1 + (rng() >> (11 + below(53)));
+      scale = static_cast<std::int64_t>(below(51)) - 25;
+    } else {
+      // (2 s + 1) 2^t 5^k 10^-k = (2 s + 1) 2^(t - k), halfway between two Reals.
+      const std::uint64_t s = 0x800000u | below(0x800000u);
+      const int k = static_cast<int>(below(13));
+      m = 2 * s + 1;
+      for (int j = 0; j < k; ++j) m *= 5;
+      for (std::uint64_t t = below(4); t > 0 && 2 * m < kExactWhole; --t) m *= 2;
+      scale = -k;
+      if (below(3) != 0 && 10 * m + 1 < kExactWhole) {
+        m = 10 * m + (below(2) == 0 ? 1 : std::uint64_t{0} - 1);
+        scale -= 1;
+      }
+    }
+    console::ShortDecimal y;
+    y.negative = below(2) == 0;
+    y.whole = m;
+    y.scale = scale;
+    y.count = static_cast<int>(std::to_string(m).size());
+    std::string general = y.negative ? "-" : "";
+    general += std::to_string(m);
+    general += 'E';
+    general += std::to_string(scale);
+    const ParsedLine got = console::short_decimal_real(y);
+    const ParsedLine want = parse_line(general);
+    if (!same(got, want) && ++mismatches <= 10) {
+      ADD_FAILURE() << general << ": " << describe(got) << ", want " << describe(want);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(onto_halfway, 100);
 }
 
 // number_text(x), typed back, gives the Real nearest to the printed value,

@@ -140,6 +140,68 @@ TEST(PlainLines, BlankSeparatedFields) {
                                            {"t3 \"7\"", false}});
 }
 
+// A file of many blocks' worth of lines, plain ones among comments, empty
+// lines, lines of blanks, lines that start with blanks and CRLF line ends,
+// so that the lines taken a block at a time stop and start again at every
+// kind of line and across the ends of the reader's blocks: every value is
+// handed on, in order, with its line and column.
+TEST(PlainLines, ManyBlocksOfMixedLinesKeepTheirPlaces) {
+  struct Want {
+    std::string label;
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+  };
+  std::vector<Want> want;
+  std::string content = "t0,1\n";
+  want.push_back({"t0", "1", 1, 4});
+  std::size_t line = 1;
+  unsigned state = 7;
+  for (int i = 0; i < 30000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const unsigned kind = (state >> 16) % 8;
+    std::string label = "t";
+    label += std::to_string((state >> 8) % 5);
+    std::string value = std::to_string((state >> 4) % 1000);
+    value += '.';
+    value += std::to_string(i % 97);
+    ++line;
+    switch (kind) {
+      case 0:
+        content += "# a comment, 5\n";
+        break;
+      case 1:
+        content += "\n";
+        break;
+      case 2:
+        content += "   \n";
+        break;
+      case 3:
+        content.append("  ").append(label).append(" , ").append(value).append("\n");
+        want.push_back({label, value, line, label.size() + 5});  // the field with its blanks
+        break;
+      case 4:
+        content.append(label).append(",").append(value).append("\r\n");
+        want.push_back({label, value, line, label.size() + 2});
+        break;
+      default:
+        content.append(label).append(",").append(value).append("\n");
+        want.push_back({label, value, line, label.size() + 2});
+        break;
+    }
+  }
+  Recorder recorder;
+  const std::vector<Seen> got = read(content, recorder);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(recorder.labels.at(got[i].treatment), want[i].label);
+    EXPECT_EQ(got[i].text, want[i].text);
+    EXPECT_EQ(got[i].line, want[i].line);
+    EXPECT_EQ(got[i].column, want[i].column);
+  }
+}
+
 // Lines the general reader refuses are left to it: its message and place
 // after a plain line are those of the general reader.
 TEST(PlainLines, FaultsAreTheGeneralReadersAtTheirPlace) {
