@@ -10,6 +10,10 @@ namespace {
 // limits of MPFR's exponents and of the 64-bit sums of them.
 constexpr unsigned long kLargestWeight = 1UL << 28;
 constexpr std::int64_t kLargestPowerExponent = std::int64_t{1} << 36;
+// Exact powers and their products are kept in whole numbers up to this
+// many bits: a few multiplications of short numbers instead of rounded
+// ones at kLogTermBits.
+constexpr std::size_t kExactPowerBits = 2048;
 
 // |x| as a double, rounded up.
 double magnitude(mpfr_srcptr x) {
@@ -41,16 +45,40 @@ LogTermSum::~LogTermSum() {
   for (mpfr_ptr x : {power_, direct_sum_, direct_magnitudes_, scratch_}) mpfr_clear(x);
 }
 
+void LogTermSum::round_into(Product& product, mpfr_ptr y) {
+  // y = w 2^e, w in [1/2, 1).
+  product.exponent += mpfr_get_exp(y);
+  mpfr_set_exp(y, 0);
+  mpfr_mul(product.mantissa, product.mantissa, y, MPFR_RNDN);
+  product.exponent += mpfr_get_exp(product.mantissa);
+  mpfr_set_exp(product.mantissa, 0);
+}
+
+void LogTermSum::settle(Product& product) {
+  if (product.whole == 1) return;
+  mpfr_set_z(power_, product.whole.get_mpz_t(), MPFR_RNDN);
+  round_into(product, power_);
+  product.whole = 1;
+  product_roundings_ += 2.0;  // the conversion and the product
+}
+
 void LogTermSum::multiply(Product& product, const mpz_class& z, unsigned long m) {
+  const std::size_t bits = mpz_sizeinbase(z.get_mpz_t(), 2);
+  if (bits <= kExactPowerBits / m) {
+    mpz_pow_ui(exact_power_.get_mpz_t(), z.get_mpz_t(), m);
+    product.whole *= exact_power_;
+    if (mpz_sizeinbase(product.whole.get_mpz_t(), 2) > kExactPowerBits) settle(product);
+    return;
+  }
   // z = w 2^e, w in [1/2, 1): z^m = w^m 2^(e m).
   mpfr_set_z(power_, z.get_mpz_t(), MPFR_RNDN);
   const std::int64_t e = mpfr_get_exp(power_);
   mpfr_set_exp(power_, 0);
   mpfr_pow_ui(power_, power_, m, MPFR_RNDN);
   product.exponent += e * static_cast<std::int64_t>(m);
-  mpfr_mul(product.mantissa, product.mantissa, power_, MPFR_RNDN);
-  product.exponent += mpfr_get_exp(product.mantissa);
-  mpfr_set_exp(product.mantissa, 0);
+  round_into(product, power_);
+  // z's conversion (raised to the m-th power), its power and the product.
+  product_roundings_ += static_cast<double>(m) + 2.0;
 }
 
 void LogTermSum::add(const mpq_class& m, const mpq_class& x) {
@@ -74,9 +102,6 @@ void LogTermSum::add(const mpq_class& m, const mpq_class& x) {
   const bool at_least_one = cmp(numerator, denominator) >= 0;
   multiply(at_least_one ? up_numerator_ : down_numerator_, numerator, weight);
   multiply(at_least_one ? up_denominator_ : down_denominator_, denominator, weight);
-  // Each of z's conversion (raised to the m-th power), its power and the
-  // product rounds once.
-  product_roundings_ += 2.0 * (static_cast<double>(weight) + 2.0);
 }
 
 void LogTermSum::add_direct(const mpq_class& m, const mpq_class& x) {
@@ -104,6 +129,9 @@ void LogTermSum::log_of(const Product& numerator, const Product& denominator, mp
 }
 
 void LogTermSum::finish(mpfr_ptr sum, mpfr_ptr magnitudes, double& bound) {
+  for (Product* p : {&up_numerator_, &up_denominator_, &down_numerator_, &down_denominator_}) {
+    settle(*p);
+  }
   mpfr_t up, down;
   mpfr_init2(up, kLogTermBits);
   mpfr_init2(down, kLogTermBits);

@@ -41,14 +41,20 @@ class LogTermSum {
   void finish(mpfr_ptr sum, mpfr_ptr magnitudes, double& bound);
 
  private:
-  // A product held as mantissa 2^exponent, the mantissa in [1/2, 1).
+  // A product held as whole mantissa 2^exponent, the mantissa in [1/2, 1)
+  // and `whole` the exact factors not yet rounded into it.
   struct Product {
     mpfr_t mantissa;
     std::int64_t exponent = 1;
+    mpz_class whole = 1;
   };
   // product *= z^m, z > 0 whole, its exponent times m within
   // kLargestPowerExponent.
   void multiply(Product& product, const mpz_class& z, unsigned long m);
+  // product *= y (rounded), y > 0 of at most kLogTermBits bits.
+  void round_into(Product& product, mpfr_ptr y);
+  // The exact factors rounded into the mantissa.
+  void settle(Product& product);
   // ln(numerator / denominator) into `out`.
   void log_of(const Product& numerator, const Product& denominator, mpfr_ptr out);
   // The term m ln x with a logarithm of its own.
@@ -57,10 +63,11 @@ class LogTermSum {
   Product up_numerator_, up_denominator_;      // x >= 1
   Product down_numerator_, down_denominator_;  // x < 1
   mpfr_t power_;                               // scratch: z^m
+  mpz_class exact_power_;                      // scratch: z^m exactly
   mpfr_t direct_sum_, direct_magnitudes_;      // the terms with a logarithm each
   mpfr_t scratch_;
   // The roundings of the products, in units of 2^-kLogTermBits of relative
-  // error: (m + 2) for each of a term's numerator and denominator.
+  // error: (m + 2) for a power z^m rounded, 2 for exact factors settled.
   double product_roundings_ = 0;
   double direct_bound_ = 0;  // the error of the direct sums
 };
