@@ -50,6 +50,9 @@ class LabelMatch final : public DesignSink {
 }  // namespace
 
 std::size_t FileDesign::index_of(const std::string& label) {
+  // The treatments that came from the reader alone (one file, its labels
+  // already told apart) are put in the index when it is first needed.
+  for (std::size_t t = index_.size(); t < labels_.size(); ++t) index_.emplace(labels_[t], t);
   const auto found = index_.find(label);
   if (found != index_.end()) return found->second;
   treatment(label);
@@ -77,7 +80,6 @@ void FileDesign::treatment(const std::string& label) {
   if (labels_.size() == kMaxCount) {
     throw FileError{Place{}, "more than " + std::to_string(kMaxCount) + " treatments"};
   }
-  index_.emplace(label, labels_.size());
   labels_.push_back(label);
   spool_.add_series();
   sums_.emplace_back();

@@ -99,7 +99,8 @@ class FileDesign final : public DesignSink, public stats::Design {
   }
 
   std::vector<std::string> labels_;
-  std::unordered_map<std::string, std::size_t> index_;  // the treatment of each label
+  // The treatment of each label, made up to date by index_of().
+  std::unordered_map<std::string, std::size_t> index_;
   bool from_sums_ = false;
   ValueSpool spool_;
   std::vector<exact::TreatmentSums> sums_;
