@@ -76,7 +76,8 @@ class Keyboard {
   // that are there without a wait, taken as next_key() would take them one
   // by one; valid until the next call.  Nothing when each key is to be
   // shown on a screen as it comes, or when something else comes first (a
-  // break, the end).  The line editor types them in one go.
+  // break, the end).  The line editor types them in one go, with no show
+  // before them.
   virtual std::string_view take_typed() { return {}; }
 };
 

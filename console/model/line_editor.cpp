@@ -134,13 +134,13 @@ class Editor {
   EditedLine run() {
     for (;;) {
       place(cursor_);
-      c_.display.show(c_.screen, insert_ ? CursorShape::block : CursorShape::underline);
       // Characters already there type themselves, each as its own key would,
-      // without a show between them.
+      // without a show before each: only a key that is waited for is.
       if (const std::string_view typed = c_.keyboard.take_typed(); !typed.empty()) {
         type_run(typed);
         continue;
       }
+      c_.display.show(c_.screen, insert_ ? CursorShape::block : CursorShape::underline);
       const Key key = c_.keyboard.next_key();
       const Action action = action_of(key);
       if (ends_insert_mode(action)) insert_ = false;

@@ -24,9 +24,10 @@ struct EditedLine {
 };
 
 // Edits a fresh line whose field starts at the cursor; the user sees it
-// through `c.display`, which is shown the cursor before every key.  Returns
-// with the screen cursor just after the last character of the line (no line
-// end written), whatever key ended it.
+// through `c.display`, which is shown the cursor before every key it waits
+// for (a run of characters the keyboard hands at once, take_typed(), comes
+// without).  Returns with the screen cursor just after the last character
+// of the line (no line end written), whatever key ended it.
 EditedLine edit_line(Console& c);
 
 }  // namespace console
