@@ -10,6 +10,7 @@
 
 #include "exact/accuracy.h"
 #include "exact/log_terms.h"
+#include "exact/rational_sum.h"
 #include "exact/stop.h"
 
 namespace exact {
@@ -81,6 +82,8 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
   const bool keep_totals = !design.contrasts.empty();
   if (keep_totals) s.T.reserve(design.treatments.size());
   TreatmentStep v;
+  // The running sums, exact, in lowest terms after the pass.
+  RationalSum sum_y2, G, sum_t2n, N, sum_pooled, sum_recip, sum_var;
   long i = 0;
   for (const Treatment& t : design.treatments) {
     ++i;
@@ -88,13 +91,13 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
     t.sums().sum(v.T);
     t.sums().sum_of_squares(v.P);
     if (keep_totals) s.T.push_back(v.T);
-    mpq_add(s.sum_y2.get_mpq_t(), s.sum_y2.get_mpq_t(), v.P.get_mpq_t());
-    mpq_add(s.G.get_mpq_t(), s.G.get_mpq_t(), v.T.get_mpq_t());
+    sum_y2.add(v.P);
+    G.add(v.T);
     require_nonzero(n);
     // t2n = T T / n
     mpq_mul(v.t2n.get_mpq_t(), v.T.get_mpq_t(), v.T.get_mpq_t());
     mpq_div(v.t2n.get_mpq_t(), v.t2n.get_mpq_t(), n.get_mpq_t());
-    mpq_add(s.sum_t2n.get_mpq_t(), v.t2n.get_mpq_t(), s.sum_t2n.get_mpq_t());
+    sum_t2n.add(v.t2n);
 
     // The squared deviations from the mean T/n over the values taken:
     // sum (y - T/n)^2 = P - 2 (T/n) T + count (T/n)^2, which is P - T^2/n
@@ -113,7 +116,7 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
     if (v.s2 > s.smax) s.smax = v.s2;
     if (i + 1 == position) s.smax_at_position = s.smax;
     mpq_mul(v.product.get_mpq_t(), v.n_less_one.get_mpq_t(), v.s2.get_mpq_t());
-    mpq_add(s.sum_pooled.get_mpq_t(), v.product.get_mpq_t(), s.sum_pooled.get_mpq_t());
+    sum_pooled.add(v.product);
     require_positive(v.s2);
     if (logs == LogTerms::batched) {
       s.batched_logs.add(v.n_less_one, v.s2);
@@ -125,10 +128,17 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
     }
     // 1 / (n - 1)
     mpq_inv(v.product.get_mpq_t(), v.n_less_one.get_mpq_t());
-    mpq_add(s.sum_recip.get_mpq_t(), v.product.get_mpq_t(), s.sum_recip.get_mpq_t());
-    mpq_add(s.sum_var.get_mpq_t(), v.s2.get_mpq_t(), s.sum_var.get_mpq_t());
-    mpq_add(s.N.get_mpq_t(), n.get_mpq_t(), s.N.get_mpq_t());
+    sum_recip.add(v.product);
+    sum_var.add(v.s2);
+    N.add(n);
   }
+  s.sum_y2 = sum_y2.value();
+  s.G = G.value();
+  s.sum_t2n = sum_t2n.value();
+  s.N = N.value();
+  s.sum_pooled = sum_pooled.value();
+  s.sum_recip = sum_recip.value();
+  s.sum_var = sum_var.value();
 }
 
 // SSw(j) = (sum w T/n)^2 / (sum w^2/n).  The sums after the last treatment
