@@ -109,8 +109,9 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
       v.mean = v.T / n;
       v.R = v.P - 2 * v.mean * v.T + t.sums().count() * v.mean * v.mean;
     }
-    mpq_set_ui(v.n_less_one.get_mpq_t(), 1, 1);
-    mpq_sub(v.n_less_one.get_mpq_t(), n.get_mpq_t(), v.n_less_one.get_mpq_t());
+    // n - 1 = (a - b) / b for n = a / b, in lowest terms as n is.
+    mpz_sub(mpq_numref(v.n_less_one.get_mpq_t()), n.get_num_mpz_t(), n.get_den_mpz_t());
+    mpz_set(mpq_denref(v.n_less_one.get_mpq_t()), n.get_den_mpz_t());
     require_nonzero(v.n_less_one);
     mpq_div(v.s2.get_mpq_t(), v.R.get_mpq_t(), v.n_less_one.get_mpq_t());
     if (v.s2 > s.smax) s.smax = v.s2;
