@@ -169,7 +169,7 @@ void TreatmentSums::add(const console::TypedDecimal& y, std::uint64_t digits) {
   add_long(y, y.digits, y.scale);
 }
 
-void TreatmentSums::add(const console::ShortDecimal& y) {
+void TreatmentSums::add_short_decimal(const console::ShortDecimal& y) {
   // The value 0 is only counted, as take() counts a decimal without digits.
   if (y.count == 0) {
     ++count_;

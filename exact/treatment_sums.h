@@ -41,8 +41,26 @@ class TreatmentSums {
   // add(y) for a value of at most 19 digits that the caller has read as the
   // whole number `digits` already.
   void add(const console::TypedDecimal& y, std::uint64_t digits);
-  // add() for the usual typed number read without its digits as text.
-  void add(const console::ShortDecimal& y);
+  // add() for the usual typed number read without its digits as text.  A
+  // nonzero value on the present scale goes into the sums of short values
+  // here, in a few machine operations; any other out of line.
+  void add(const console::ShortDecimal& y) {
+    if (y.scale == scale_ && scaled_ && y.count != 0) {
+      const Unsigned128 square = static_cast<Unsigned128>(y.whole) * y.whole;
+      const Signed128 v =
+          y.negative ? -static_cast<Signed128>(y.whole) : static_cast<Signed128>(y.whole);
+      Signed128 sum = 0;
+      Unsigned128 squares = 0;
+      if (!__builtin_add_overflow(short_sum_, v, &sum) &&
+          !__builtin_add_overflow(short_squares_, square, &squares)) {
+        ++count_;
+        short_sum_ = sum;
+        short_squares_ = squares;
+        return;
+      }
+    }
+    add_short_decimal(y);
+  }
 
   // The sums of `count` values added up elsewhere: `sum` and
   // `sum_of_squares` are decimals (their denominators divide a power of
@@ -59,6 +77,7 @@ class TreatmentSums {
   void sum_of_squares(mpq_class& out) const;
 
  private:
+  void add_short_decimal(const console::ShortDecimal& y);
   // Puts the sums on the scale 10^scale (below the present one).
   void rescale(std::int64_t scale);
   // Counts y and puts the sums on `scale`, the scale of y, unless y counts

@@ -20,6 +20,13 @@ struct PlainField {
   std::string_view text;
 };
 
+// `s` without the blanks at its ends (trimmed(), here where a line is split).
+std::string_view blanks_off(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // `s` without the blanks at its ends, except the separator itself (a tab):
 // a separator left in a value makes it no number.
 std::string_view padded_off(std::string_view s, char sep) {
@@ -44,7 +51,7 @@ bool two_fields(std::string_view line, char sep, bool label_first, PlainField& l
   const std::string_view before = line.substr(0, separator);
   const std::string_view after = line.substr(separator + 1);
   if (label_first) {
-    label = {0, trimmed(before)};
+    label = {0, blanks_off(before)};
     value = {separator + 1, padded_off(after, sep)};
     return true;
   }
@@ -52,7 +59,7 @@ bool two_fields(std::string_view line, char sep, bool label_first, PlainField& l
     if (c == sep || c == '"' || (static_cast<unsigned char>(c) & 0x80u) != 0) return false;
   }
   value = {0, padded_off(before, sep)};
-  label = {separator + 1, trimmed(after)};
+  label = {separator + 1, blanks_off(after)};
   return true;
 }
 

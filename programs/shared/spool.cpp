@@ -92,7 +92,7 @@ std::size_t ValueSpool::add_series() {
   return series_.size() - 1;
 }
 
-void ValueSpool::append(std::size_t index, console::Real value) {
+void ValueSpool::append_to_block(std::size_t index, console::Real value) {
   Series& series = series_[index];
   cursor_.count = 0;  // the values held may move
   // A small series keeps a small buffer; the buffer grows up to one block.

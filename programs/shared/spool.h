@@ -44,7 +44,17 @@ class ValueSpool {
   std::size_t add_series();
   std::size_t series_count() const { return series_.size(); }
   // Throws SpoolError when a block cannot be written.
-  void append(std::size_t series, console::Real value);
+  void append(std::size_t series, console::Real value) {
+    Series& s = series_[series];
+    // Within the series' buffer and short of a block: the usual case.
+    if (s.filling.size() + 1 < kBlockValues && s.filling.size() < s.filling.capacity()) {
+      cursor_.count = 0;  // the values held may move
+      s.filling.push_back(value.bits());
+      ++s.count;
+      return;
+    }
+    append_to_block(series, value);
+  }
   // Appends every value of series `from` of `other`, in order: a block at a
   // time, not value by value.
   void append_series(std::size_t series, const ValueSpool& other, std::size_t from);
@@ -96,6 +106,8 @@ class ValueSpool {
     const std::uint32_t* at = nullptr;
   };
 
+  // append() when the buffer must grow or a block is full.
+  void append_to_block(std::size_t series, console::Real value);
   void write_block(Series& series);
   void set_next(std::int64_t block, std::int64_t next);
   void load(std::int64_t block) const;
