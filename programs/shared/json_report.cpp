@@ -165,6 +165,7 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
   treatments.get_ref<ordered_json::array_t&>().reserve(record.treatments.size());
   for (const common::RecordedTreatment& t : record.treatments) {
     ordered_json& treatment = treatments.emplace_back(ordered_json::object());
+    treatment.get_ref<ordered_json::object_t&>().reserve(3);
     treatment["label"] = t.label;
     treatment["n"] = count_json(t.n);
     if (t.missing) treatment["missing"] = count_json(*t.missing);
