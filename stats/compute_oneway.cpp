@@ -24,8 +24,9 @@ using console::constants::ten;
 using console::constants::three;
 
 // Sample variance of treatment i and the sums of Cochran's and Bartlett's
-// tests, right after the pass has formed T(i).
-void add_variance_terms(const Design& data, OnewayStats& stats, Real i) {
+// tests, right after the pass has formed T(i).  `ln_ten` is ln(10), the same
+// Real for every treatment, formed once.
+void add_variance_terms(const Design& data, OnewayStats& stats, Real i, Real ln_ten) {
   const Real n = data.n(i);
   const Real T = at(stats.T, i);
 
@@ -54,7 +55,7 @@ void add_variance_terms(const Design& data, OnewayStats& stats, Real i) {
 
   // Common logarithm as ln(s^2) / ln(10).
   const Real weighted_ln = (n - one) * ln(s2);
-  stats.sum_log = weighted_ln / ln(ten) + stats.sum_log;
+  stats.sum_log = weighted_ln / ln_ten + stats.sum_log;
 
   stats.sum_recip = one / (n - one) + stats.sum_recip;
   stats.sum_var = s2 + stats.sum_var;
@@ -64,7 +65,7 @@ void add_variance_terms(const Design& data, OnewayStats& stats, Real i) {
 // The treatment counter stays a Real: the tables are entered with it as the
 // session's tables are, whose slots end at 32767.  The values of the
 // treatment are counted with a whole number, which is only their position.
-void add_treatment(const Design& data, OnewayStats& stats, Real i) {
+void add_treatment(const Design& data, OnewayStats& stats, Real i, Real ln_ten) {
   const Real n = data.n(i);
   const std::size_t row = passes(i);
 
@@ -81,7 +82,7 @@ void add_treatment(const Design& data, OnewayStats& stats, Real i) {
   stats.G = stats.G + Q;
   stats.sum_t2n = square(at(stats.T, i)) / n + stats.sum_t2n;
 
-  add_variance_terms(data, stats, i);
+  add_variance_terms(data, stats, i, ln_ten);
 
   stats.N = n + stats.N;
 }
@@ -121,8 +122,9 @@ ANOVA_ONE_COPY void compute_oneway(const Design& data, OnewayStats& stats,
   stats.sum_var = Real();
   stats.smax[1] = Real();
 
+  const Real ln_ten = ln(ten);
   for (const Real i : counted(stats.k)) {
-    add_treatment(data, stats, i);
+    add_treatment(data, stats, i, ln_ten);
   }
 
   if (after_pass) after_pass(stats);
