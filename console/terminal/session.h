@@ -39,7 +39,12 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  Display& display() { return display_; }
+  // What the program draws on.  Without a terminal view it is the session
+  // text itself: the guard's frame pacing and crash bytes serve a view.
+  Display& display() {
+    if (!view_ && log_) return *log_;
+    return display_;
+  }
   Keyboard& keyboard() { return keyboard_; }
   // The screen of the console the program runs against: the prompt the
   // input ended at is read from it.
