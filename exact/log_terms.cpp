@@ -82,13 +82,16 @@ void LogTermSum::multiply(Product& product, const mpz_class& z, unsigned long m)
 }
 
 void LogTermSum::add(const mpq_class& m, const mpq_class& x) {
+  ++terms_;
   const bool whole = mpz_cmp_ui(m.get_den_mpz_t(), 1) == 0 && sgn(m) > 0 &&
                      mpz_cmp_ui(m.get_num_mpz_t(), kLargestWeight) <= 0;
   if (!whole) {
+    weights_ += 1.001 * std::fabs(m.get_d());
     add_direct(m, x);
     return;
   }
   const unsigned long weight = mpz_get_ui(m.get_num_mpz_t());
+  weights_ += static_cast<double>(weight);
   const mpz_class& numerator = x.get_num();
   const mpz_class& denominator = x.get_den();
   // z's exponent is its number of bits, or one more when it rounds up to a

@@ -40,6 +40,12 @@ class LogTermSum {
   // error of each.
   void finish(mpfr_ptr sum, mpfr_ptr magnitudes, double& bound);
 
+  // The number of terms added and the sum of the magnitudes of their
+  // weights (rounded up): what bounds the roundings of the same sum taken
+  // with one logarithm per term.
+  long terms() const { return terms_; }
+  double weights() const { return weights_; }
+
  private:
   // A product held as whole mantissa 2^exponent, the mantissa in [1/2, 1)
   // and `whole` the exact factors not yet rounded into it.
@@ -70,6 +76,8 @@ class LogTermSum {
   // error: (m + 2) for a power z^m rounded, 2 for exact factors settled.
   double product_roundings_ = 0;
   double direct_bound_ = 0;  // the error of the direct sums
+  long terms_ = 0;
+  double weights_ = 0;
 };
 
 }  // namespace exact

@@ -54,12 +54,8 @@ struct PassSums {
   mpq_class sum_pooled, sum_recip, sum_var;
   Wide sum_log;              // sum of (n(i) - 1) ln s^2(i)
   Wide log_magnitudes;       // sum of the magnitudes of its terms
-  // The same sum with few logarithms (LogTerms::batched), and what bounds
-  // the roundings of the one-per-treatment sums above: the number of terms
-  // and the sum of the magnitudes of their weights n(i) - 1.
+  // The same sum with few logarithms (LogTerms::batched).
   LogTermSum batched_logs;
-  long terms = 0;
-  double weights = 0;
 };
 
 // The values of one treatment's step of the pass, their memory used again
@@ -116,13 +112,11 @@ void pass(const OnewayDesign& design, LogTerms logs, PassSums& s) {
     mpq_div(v.s2.get_mpq_t(), v.R.get_mpq_t(), v.n_less_one.get_mpq_t());
     if (v.s2 > s.smax) s.smax = v.s2;
     if (i + 1 == position) s.smax_at_position = s.smax;
-    mpq_mul(v.product.get_mpq_t(), v.n_less_one.get_mpq_t(), v.s2.get_mpq_t());
-    sum_pooled.add(v.product);
+    // (n - 1) s^2 is R itself.
+    sum_pooled.add(v.R);
     require_positive(v.s2);
     if (logs == LogTerms::batched) {
       s.batched_logs.add(v.n_less_one, v.s2);
-      ++s.terms;
-      s.weights += std::fabs(v.n_less_one.get_d());
     } else {
       const Wide term = weighted_ln(v.n_less_one, v.s2, s.log_magnitudes);
       mpfr_add(s.sum_log.get(), s.sum_log.get(), term.get(), MPFR_RNDN);
@@ -223,7 +217,8 @@ Value batched_b(PassSums& s, const Wide& pooled, const mpq_class& c) {
   constexpr int kBits = static_cast<int>(kLogTermBits);
   const double largest_total = magnitude(total.get()) + bound;
   const double reference =
-      std::ldexp(2.0 * s.weights + (static_cast<double>(s.terms) + 8.0) * (largest_total + 1.0),
+      std::ldexp(2.0 * s.batched_logs.weights() +
+                     (static_cast<double>(s.batched_logs.terms()) + 8.0) * (largest_total + 1.0),
                  -static_cast<int>(kPrecision));
   // The double sums of the bounds round too: a thousandth more covers them.
   const double apart = reference + bound;
