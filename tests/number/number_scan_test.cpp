@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "console/numeric/number_parse.h"
@@ -55,6 +59,48 @@ TEST(ScanLine, RefusesWhatIsNotOneNumber) {
     EXPECT_EQ(scan_line(line).kind, ScanResult::not_a_number) << line;
   }
   EXPECT_EQ(scan_line("&H10000").kind, ScanResult::too_many_bits);
+}
+
+// The usual number read in one pass (eight bytes at a time where it has at
+// most eight) against the general scan: every text of up to six bytes over
+// digits, a point, the signs, a letter and a byte beyond 7 bits, and random
+// such texts of seven to ten bytes.  Read exactly when the general scan
+// finds one number, as the same decimal.
+TEST(ScanLine, ShortDecimalsAsTheGeneralScanReadsThem) {
+  const std::string alphabet = "0159.-+x\x80";
+  const auto check = [](const std::string& text) {
+    console::ShortDecimal got;
+    const bool read = console::scan_short_decimal(text, got);
+    const console::ScannedLine want = console::scan_line(text);
+    ASSERT_EQ(read, want.kind == console::ScanResult::number) << text;
+    if (!read) return;
+    const console::TypedDecimal typed = console::typed_decimal(got);
+    ASSERT_EQ(typed.negative, want.value.negative) << text;
+    ASSERT_EQ(typed.digits, want.value.digits) << text;
+    ASSERT_EQ(typed.scale, want.value.scale) << text;
+    ASSERT_EQ(got.count, static_cast<int>(want.value.digits.size())) << text;
+  };
+  std::vector<std::string> texts = {""};
+  for (std::size_t length = 1; length <= 6; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& t : texts) {
+      if (t.size() + 1 != length) continue;
+      for (const char c : alphabet) longer.push_back(t + c);
+    }
+    texts.insert(texts.end(), longer.begin(), longer.end());
+  }
+  for (const std::string& t : texts) check(t);
+  std::mt19937_64 rng(8);
+  const std::string digits = "0123456789";
+  for (int i = 0; i < 200000; ++i) {
+    std::string t;
+    const std::size_t length = 7 + rng() % 4;
+    for (std::size_t j = 0; j < length; ++j) {
+      const bool digit = rng() % 8 != 0;
+      t += digit ? digits[rng() % 10] : alphabet[rng() % alphabet.size()];
+    }
+    check(t);
+  }
 }
 
 // The typed line gives its Real and its decimal from one scan: the decimal is
