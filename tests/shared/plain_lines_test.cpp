@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,38 @@ TEST(PlainLines, ManyBlocksOfMixedLinesKeepTheirPlaces) {
     EXPECT_EQ(got[i].text, want[i].text);
     EXPECT_EQ(got[i].line, want[i].line);
     EXPECT_EQ(got[i].column, want[i].column);
+  }
+}
+
+// Labels of every length from 1 to 20 bytes, many of them alike in their
+// first eight bytes and their length, in a shuffled order: each value goes
+// to the treatment of its label, the treatments numbered as they first
+// appear, also once the table of labels has grown many times.
+TEST(PlainLines, ManyLabelsAlikeInTheirFirstBytes) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < 3000; ++i) {
+    std::string label(static_cast<std::size_t>(i % 12), 'x');
+    label += std::to_string(i);
+    label.append(static_cast<std::size_t>(i % 5), 'y');
+    labels.push_back(label);
+  }
+  std::mt19937_64 rng(3);
+  std::vector<std::size_t> rows;
+  for (int r = 0; r < 12000; ++r) rows.push_back(rng() % labels.size());
+  std::string content;
+  std::vector<std::string> first_seen;
+  std::vector<bool> seen(labels.size(), false);
+  for (const std::size_t t : rows) {
+    content.append(labels[t]).append(",1.5\n");
+    if (!seen[t]) first_seen.push_back(labels[t]);
+    seen[t] = true;
+  }
+  Recorder recorder;
+  const std::vector<Seen> got = read(content, recorder);
+  ASSERT_EQ(got.size(), rows.size());
+  EXPECT_EQ(recorder.labels, first_seen);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(recorder.labels.at(got[i].treatment), labels[rows[i]]) << i;
   }
 }
 
