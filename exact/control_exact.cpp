@@ -1,6 +1,7 @@
 #include "exact/control_exact.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "exact/stop.h"
 
@@ -13,19 +14,29 @@ void compute(const ControlDesign& design, ControlFigures& figures) {
   const mpq_class& k = design.k;
   const mpq_class& n = design.n;
 
-  // The pass over the control and the treatments.
+  // The pass over the control and the treatments, its values' memory used
+  // again from group to group.
   mpq_class sum_y2, G, sum_t2n, control_total;
+  mpq_class T, P, t2n;
   std::vector<mpq_class> diff;
-  for (std::size_t r = 0; r < design.groups.size(); ++r) {
-    const mpq_class T = design.groups[r].sum();
-    sum_y2 = sum_y2 + design.groups[r].sum_of_squares();
-    G = G + T;
+  diff.reserve(design.size());
+  for (std::size_t r = 0; r < design.size(); ++r) {
+    design.group(r).sum(T);
+    design.group(r).sum_of_squares(P);
+    mpq_add(sum_y2.get_mpq_t(), sum_y2.get_mpq_t(), P.get_mpq_t());
+    mpq_add(G.get_mpq_t(), G.get_mpq_t(), T.get_mpq_t());
     require_nonzero(n);
-    sum_t2n = T * T / n + sum_t2n;
+    // T T / n
+    mpq_mul(t2n.get_mpq_t(), T.get_mpq_t(), T.get_mpq_t());
+    mpq_div(t2n.get_mpq_t(), t2n.get_mpq_t(), n.get_mpq_t());
+    mpq_add(sum_t2n.get_mpq_t(), t2n.get_mpq_t(), sum_t2n.get_mpq_t());
     if (r == 0) {
       control_total = T;
     } else {
-      diff.push_back((T - control_total) / n);
+      // (T - control total) / n
+      mpq_class& d = diff.emplace_back();
+      mpq_sub(d.get_mpq_t(), T.get_mpq_t(), control_total.get_mpq_t());
+      mpq_div(d.get_mpq_t(), d.get_mpq_t(), n.get_mpq_t());
     }
   }
 
@@ -54,11 +65,14 @@ void compute(const ControlDesign& design, ControlFigures& figures) {
   figures.ss_total = Value::rational(SST);
   figures.df_total = Value::rational((k + 1) * n - 1);
   // d(i) = |diff(i) / sd| = sqrt(diff(i)^2 / sd^2).
-  for (const mpq_class& difference : diff) {
+  figures.d.reserve(diff.size());
+  for (mpq_class& difference : diff) {
     if (sd2 == 0) {
       figures.d.push_back(Value::undefined(Failure::division_by_zero));
     } else {
-      figures.d.push_back(Value::root_of(difference * difference / sd2));
+      mpq_mul(difference.get_mpq_t(), difference.get_mpq_t(), difference.get_mpq_t());
+      mpq_div(difference.get_mpq_t(), difference.get_mpq_t(), sd2.get_mpq_t());
+      figures.d.push_back(Value::root_of(std::move(difference)));
     }
   }
 }
@@ -69,14 +83,20 @@ void compute(const ControlDesign& design, ControlFigures& figures) {
 void compute_sizes(const ControlDesign& design, ControlFigures& figures) {
   const mpq_class& k = design.k;
   mpq_class sum_y2, G, sum_t2n, N;
-  for (const TreatmentSums& group : design.groups) {
-    const mpq_class n = group.count();
-    const mpq_class T = group.sum();
-    sum_y2 = sum_y2 + group.sum_of_squares();
-    G = G + T;
-    N = N + n;
+  mpq_class n, T, P, t2n;
+  for (std::size_t r = 0; r < design.size(); ++r) {
+    const TreatmentSums& group = design.group(r);
+    mpq_set_si(n.get_mpq_t(), group.count(), 1);
+    group.sum(T);
+    group.sum_of_squares(P);
+    mpq_add(sum_y2.get_mpq_t(), sum_y2.get_mpq_t(), P.get_mpq_t());
+    mpq_add(G.get_mpq_t(), G.get_mpq_t(), T.get_mpq_t());
+    mpq_add(N.get_mpq_t(), N.get_mpq_t(), n.get_mpq_t());
     require_nonzero(n);
-    sum_t2n = T * T / n + sum_t2n;
+    // T T / n
+    mpq_mul(t2n.get_mpq_t(), T.get_mpq_t(), T.get_mpq_t());
+    mpq_div(t2n.get_mpq_t(), t2n.get_mpq_t(), n.get_mpq_t());
+    mpq_add(sum_t2n.get_mpq_t(), t2n.get_mpq_t(), sum_t2n.get_mpq_t());
   }
   require_nonzero(N);
   const mpq_class correction = G * G / N;
@@ -99,11 +119,12 @@ void compute_sizes(const ControlDesign& design, ControlFigures& figures) {
   figures.ms_error = Value::rational(MSE);
   figures.ss_total = Value::rational(SST);
   figures.df_total = Value::rational(N - 1);
-  const TreatmentSums& control = design.groups.front();
+  const TreatmentSums& control = design.group(0);
   const mpq_class n0 = control.count();
   const mpq_class control_mean = control.sum() / n0;
-  for (std::size_t r = 1; r < design.groups.size(); ++r) {
-    const TreatmentSums& group = design.groups[r];
+  figures.d.reserve(design.size());
+  for (std::size_t r = 1; r < design.size(); ++r) {
+    const TreatmentSums& group = design.group(r);
     const mpq_class n = group.count();
     const mpq_class difference = group.sum() / n - control_mean;
     const mpq_class reciprocal = 1 / n + 1 / n0;

@@ -5,6 +5,7 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ControlDesign {
   // The control first, then the treatments in order: the groups the entry
   // took.
   std::vector<TreatmentSums> groups;
+  // The same groups' sums kept elsewhere instead, for as long as the design
+  // is used (a data file's design lends its own): when there are any,
+  // `groups` is unused.
+  std::vector<const TreatmentSums*> lent;
+
+  std::size_t size() const { return lent.empty() ? groups.size() : lent.size(); }
+  const TreatmentSums& group(std::size_t r) const { return lent.empty() ? groups[r] : *lent[r]; }
 };
 
 struct ControlFigures {

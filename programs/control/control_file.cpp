@@ -157,7 +157,8 @@ int run_control_file(const CommandLine& line) {
   exact::ControlDesign exact_design;
   exact_design.k = mpq_class(static_cast<unsigned long>(rows.rows().size() - 1));
   exact_design.n = mpq_class(static_cast<unsigned long>(n));
-  for (const std::size_t t : rows.rows()) exact_design.groups.push_back(design.sums(t));
+  exact_design.lent.reserve(rows.rows().size());
+  for (const std::size_t t : rows.rows()) exact_design.lent.push_back(&design.sums(t));
 
   // The comparisons are numbered as the report numbers them, by row.
   common::RunRecord record;
