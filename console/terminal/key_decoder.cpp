@@ -355,6 +355,13 @@ std::optional<Key> KeyDecoder::next(bool more_may_follow) {
     after_cr_ = false;
     return Key::character(static_cast<std::uint8_t>(pending_[start_++]));
   }
+  // From a file, a LF that does not end a CR LF is an Enter of its own
+  // (unless it is the erase character).
+  if (!settings_.terminal && !after_cr_ && settings_.erase != kLineFeed &&
+      start_ < pending_.size() && pending_[start_] == static_cast<char>(kLineFeed)) {
+    ++start_;
+    return Key::character(kEnter);
+  }
   if (ended_) more_may_follow = false;
   for (;;) {
     std::string_view rest(pending_);
