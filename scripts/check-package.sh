@@ -2,7 +2,7 @@
 # Builds the Debian package from the ci configuration and checks it as a user
 # would meet it:
 #   - its metadata (name, section, maintainer, dependencies from
-#     dpkg-shlibdeps) and its exact list of files;
+#     dpkg-shlibdeps: none for static programs) and its exact list of files;
 #   - unpacked into a temporary root (dpkg -x): the installed oneway's report
 #     of a piped design, every program's --version, the compressed manual
 #     pages (the same as man/, lint clean) and the copyright file;
@@ -34,8 +34,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = anova-programs ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = math ] || fail "Section is '$(field Section)'"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
-[[ "$(field Depends)" =~ (^|, )libc6\ \(\>=\ [0-9.]+\) ]] ||
-  fail "Depends is '$(field Depends)', not the C library found by dpkg-shlibdeps"
+# The programs are linked statically (they start faster with no shared
+# library to load): then the package depends on nothing; a program that
+# needs a shared library makes dpkg-shlibdeps name it, the C library first.
+needed=""
+for program in oneway contrasts control; do
+  needed+="$(readelf -d "build/ci/programs/$program/$program" | grep NEEDED || true)"
+done
+if [ -z "$needed" ]; then
+  [ -z "$(field Depends)" ] || fail "Depends is '$(field Depends)' for programs that need no shared library"
+else
+  [[ "$(field Depends)" =~ (^|, )libc6\ \(\>=\ [0-9.]+\) ]] ||
+    fail "Depends is '$(field Depends)', not the C library found by dpkg-shlibdeps"
+fi
 [ -n "$(field Description)" ] || fail "no Description"
 
 expected_files="./usr/bin/contrasts

@@ -1,6 +1,6 @@
 // Startup benchmark: the time from starting oneway on a pseudo-terminal until
 // its first prompt "Enter number of treatments - k" has arrived on the
-// terminal, against a trivial C program that writes the same prompt.  The
+// terminal, against a trivial static C program that writes the same prompt.  The
 // goal is a median ratio of at most 1.3.  The figures are printed, never
 // checked.
 //
