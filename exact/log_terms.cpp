@@ -13,7 +13,7 @@ constexpr std::int64_t kLargestPowerExponent = std::int64_t{1} << 36;
 // Exact powers and their products are kept in whole numbers up to this
 // many bits: a few multiplications of short numbers instead of rounded
 // ones at kLogTermBits.
-constexpr std::size_t kExactPowerBits = 2048;
+constexpr std::size_t kExactPowerBits = 512;
 
 // |x| as a double, rounded up.
 double magnitude(mpfr_srcptr x) {
