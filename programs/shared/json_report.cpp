@@ -164,11 +164,13 @@ std::string json_text(const ProgramInfo& program, const common::RunRecord& recor
   ordered_json& treatments = design["treatments"] = ordered_json::array();
   treatments.get_ref<ordered_json::array_t&>().reserve(record.treatments.size());
   for (const common::RecordedTreatment& t : record.treatments) {
-    ordered_json& treatment = treatments.emplace_back(ordered_json::object());
-    treatment.get_ref<ordered_json::object_t&>().reserve(3);
-    treatment["label"] = t.label;
-    treatment["n"] = count_json(t.n);
-    if (t.missing) treatment["missing"] = count_json(*t.missing);
+    // Its members in order, each name once: none is looked up.
+    ordered_json::object_t& treatment =
+        treatments.emplace_back(ordered_json::object()).get_ref<ordered_json::object_t&>();
+    treatment.reserve(3);
+    treatment.emplace_back("label", t.label);
+    treatment.emplace_back("n", count_json(t.n));
+    if (t.missing) treatment.emplace_back("missing", count_json(*t.missing));
   }
   for (const common::JsonMember& member : record.design) design[member.first] = member.second;
   doc["design"] = std::move(design);
