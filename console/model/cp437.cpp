@@ -1,6 +1,7 @@
 #include "console/model/cp437.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -103,12 +104,40 @@ std::string cp437_to_utf8(const std::string& codes) {
   return out;
 }
 
+namespace {
+
+// True when one of the eight codes in `eight` is not printable ASCII, that
+// is below 0x20 or above 0x7E.  A byte below n sets its top bit in
+// (x - n) & ~x, one above n in (x + 127 - n) | x; either is exact for
+// "some byte of the eight", which is all that is asked.
+bool some_not_printable(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  const std::uint64_t below = (eight - kOnes * 0x20) & ~eight;
+  const std::uint64_t above = (eight + kOnes * (127 - 0x7E)) | eight;
+  return ((below | above) & kTops) != 0;
+}
+
+// The end of the run of printable ASCII that starts at `i`.
+std::size_t printable_run_end(std::span<const std::uint8_t> codes, std::size_t i) {
+  // Eight codes at a time while all of them are printable.
+  while (i + 8 <= codes.size()) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, codes.data() + i, sizeof eight);
+    if (some_not_printable(eight)) break;
+    i += 8;
+  }
+  while (i < codes.size() && is_printable_ascii(codes[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
 void append_cp437_utf8(std::string& out, std::span<const std::uint8_t> codes) {
   std::size_t i = 0;
   while (i < codes.size()) {
     // A run of printable ASCII is its own UTF-8, appended in one piece.
-    std::size_t run = i;
-    while (run < codes.size() && is_printable_ascii(codes[run])) ++run;
+    const std::size_t run = printable_run_end(codes, i);
     out.append(reinterpret_cast<const char*>(codes.data()) + i, run - i);
     if (run == codes.size()) break;
     append_utf8(out, kGlyphs[codes[run]]);
@@ -124,7 +153,15 @@ std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes) {
   while (end >= 8) {
     std::uint64_t eight = 0;
     std::memcpy(&eight, codes.data() + end - 8, sizeof eight);
-    if ((eight | kBlanks) != kBlanks) break;
+    const std::uint64_t shown = (eight | kBlanks) ^ kBlanks;  // non-zero bytes: not blanks
+    if (shown != 0) {
+      // The last code that is not a blank is the highest such byte: the
+      // blanks after it are the high bytes that are zero.
+      if constexpr (std::endian::native == std::endian::little) {
+        return end - static_cast<std::size_t>(std::countl_zero(shown) / 8);
+      }
+      break;
+    }
     end -= 8;
   }
   while (end > 0 && kGlyphs[codes[end - 1]] == U' ') --end;

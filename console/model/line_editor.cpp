@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace console {
 namespace {
@@ -202,7 +203,7 @@ class Editor {
   EditedLine finish(LineEnd end) {
     cursor_ = line_.size();
     place(cursor_);
-    return EditedLine{end, line_};
+    return EditedLine{end, std::move(line_)};
   }
 
   // Moves the screen cursor to character i of the line, scrolling the text
@@ -256,10 +257,17 @@ class Editor {
       }
       return;
     }
-    for (const char ch : run) {
+    // The cursor stands at the end of the line (placed): the part of the run
+    // that fits on its row is copied there at once, the rest goes on from
+    // the next row's first cell.
+    std::string_view rest = run;
+    while (!rest.empty()) {
       place(cursor_);
-      c_.screen.cells[c_.screen.row - 1][c_.screen.column - 1] = static_cast<std::uint8_t>(ch);
-      ++cursor_;
+      const std::size_t room = static_cast<std::size_t>(kColumns - c_.screen.column + 1);
+      const std::size_t count = std::min(room, rest.size());
+      std::copy_n(rest.data(), count, &c_.screen.cells[c_.screen.row - 1][c_.screen.column - 1]);
+      cursor_ += count;
+      rest.remove_prefix(count);
     }
     line_.append(run);
   }

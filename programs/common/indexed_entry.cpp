@@ -1,5 +1,7 @@
 #include "programs/common/indexed_entry.h"
 
+#include <array>
+
 #include "console/model/input.h"
 #include "console/model/output.h"
 
@@ -16,8 +18,55 @@ Real read_indexed(Console& c, std::string_view name, Real index) {
   return read_typed_indexed(c, name, index).value;
 }
 
+namespace {
+
+// The prompt "name( i , j )=" put together, each counter as print_number
+// prints it (its printed form and a blank).  False when it would not stay
+// on the cursor's row.
+class Prompt {
+ public:
+  Prompt(Console& c, std::string_view name) : c_(c) {
+    add(name);
+    add("(");
+  }
+  void add_number(Real x) {
+    add(c_.numbers.text(x));
+    add(" ");
+  }
+  void add(std::string_view piece) {
+    if (piece.size() > text_.size() - length_) {
+      length_ = text_.size() + 1;  // too long for any row
+      return;
+    }
+    piece.copy(text_.data() + length_, piece.size());
+    length_ += piece.size();
+  }
+
+  // The prompt written at once when all of it stays on the cursor's row, as
+  // it then is when its pieces are printed one by one: each of them fits, so
+  // the fit rule writes no line end, and none of them reaches the row's end.
+  bool written_within_row() {
+    add(")=");
+    if (static_cast<std::size_t>(c_.screen.column) + length_ > console::kColumns) return false;
+    console::write_within_row(c_.screen, c_.display, std::string_view(text_.data(), length_));
+    return true;
+  }
+
+ private:
+  Console& c_;
+  std::array<char, console::kColumns> text_;  // the first length_ are the prompt
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
 console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real first,
                                         Real second) {
+  Prompt prompt(c, name);
+  prompt.add_number(first);
+  prompt.add(",");
+  prompt.add_number(second);
+  if (prompt.written_within_row()) return console::input_typed_number(c, "");
   console::print_text(c, name);
   console::print_text(c, "(");
   console::print_number(c, first);
@@ -28,6 +77,9 @@ console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real 
 }
 
 console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real index) {
+  Prompt prompt(c, name);
+  prompt.add_number(index);
+  if (prompt.written_within_row()) return console::input_typed_number(c, "");
   console::print_text(c, name);
   console::print_text(c, "(");
   console::print_number(c, index);

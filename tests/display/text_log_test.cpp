@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/model/console.h"
+#include "console/model/cp437.h"
 #include "console/model/output.h"
 #include "console/terminal/terminal_display.h"
 #include "tests/display/session.h"
@@ -97,6 +98,25 @@ TEST(TextLog, TrailingBlanksEndWhereverTheLastGlyphStands) {
     }
     run.log.finish(run.c.screen);
     EXPECT_EQ(run.text(), last == 0 ? "" : want + "\n");
+  }
+}
+
+// Rows are read eight codes at a time while they are printable ASCII: every
+// code, in every place of a run of letters, comes out as its own glyph (the
+// printable ones and their neighbours 0x1F, 0x7F and 0x80 on both sides of
+// the range test among them).
+TEST(TextLog, EveryCodeInEveryPlaceOfAnAsciiRunIsItsGlyph) {
+  constexpr std::size_t kLength = 21;
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t place = 0; place < kLength; ++place) {
+      std::vector<std::uint8_t> codes(kLength, 'q');
+      codes[place] = static_cast<std::uint8_t>(code);
+      std::string want;
+      for (const std::uint8_t c : codes) want += console::cp437_to_utf8(c);
+      std::string got = "<";
+      console::append_cp437_utf8(got, codes);
+      ASSERT_EQ(got, "<" + want) << "code " << code << " at " << place;
+    }
   }
 }
 
