@@ -38,19 +38,24 @@ static_assert(FLT_EVAL_METHOD == 0, "a float operation must round to a single");
 // E - 2 in the exponent field: the bits of the Real less those of the single.
 inline constexpr std::uint32_t kSingleExponentOffset = std::uint32_t{2} << 23;
 
-// The single of `x`; false when x lies in the two lowest binades.
+// The exponent field of a Real or a single, in its place.
+inline constexpr std::uint32_t kExponentBits = 0xFFu << 23;
+inline constexpr std::uint32_t kExponentOne = std::uint32_t{1} << 23;
+
+// The single of `x`; false when x lies in the two lowest binades.  The
+// exponent is looked at in its place: E - 1 wraps for E = 0 and is at least
+// 2 from E = 3 on.
 inline bool to_single(Real x, float& single) {
-  const std::uint32_t biased = static_cast<std::uint32_t>(x.biased_exponent());
-  single = std::bit_cast<float>(biased == 0 ? 0u : x.bits() - kSingleExponentOffset);
-  return biased == 0 || biased >= 3;
+  const std::uint32_t exponent = x.bits() & kExponentBits;
+  single = std::bit_cast<float>(exponent == 0 ? 0u : x.bits() - kSingleExponentOffset);
+  return exponent - kExponentOne >= 2 * kExponentOne;
 }
 
 // The Real of a single result; false unless its exponent field is 2 .. 253.
 inline bool from_single(float single, Real& x) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
-  const std::uint32_t field = (bits >> 23) & 0xFFu;
   x = Real::from_bits(bits + kSingleExponentOffset);
-  return field - 2 <= 251;
+  return (bits & kExponentBits) - 2 * kExponentOne <= 251 * kExponentOne;
 }
 
 // Both operands as singles: the second is converted whatever the first

@@ -28,7 +28,7 @@ namespace shared {
 // The largest count a Real holds exactly: counts beyond it are refused.
 inline constexpr std::size_t kMaxCount = std::size_t{1} << 24;
 
-class FileDesign final : public DesignSink, public stats::Design {
+class FileDesign final : public stats::Design, public DesignSink {
  public:
   FileDesign() = default;
   // A design whose values keep at most `spool_memory` bytes in memory.
