@@ -110,36 +110,46 @@ std::string count_text(std::size_t n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-// The hash of a label's bytes: its first and last eight (or four) bytes,
-// read in place, and its length, mixed by multiplication.
-std::uint64_t label_hash(std::string_view label) {
-  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+// A label's first eight bytes (fewer: the bytes above them zero), read in
+// place.
+std::uint64_t label_head(std::string_view label) {
   const char* const p = label.data();
   const std::size_t size = label.size();
-  std::uint64_t h = size * kMix;
-  const auto load8 = [](const char* at) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, at, 8);
-    return v;
-  };
-  const auto load4 = [](const char* at) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return std::uint64_t{v};
-  };
   if (size >= 8) {
-    std::size_t i = 0;
-    for (; i + 8 < size; i += 8) h = (h ^ load8(p + i)) * kMix;
-    h = (h ^ load8(p + size - 8)) * kMix;
-  } else if (size >= 4) {
-    h = (h ^ (load4(p) << 32 | load4(p + size - 4))) * kMix;
-  } else if (size > 0) {
-    const std::uint64_t bytes = std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
-                                std::uint64_t{static_cast<unsigned char>(p[size / 2])} << 8 |
-                                static_cast<unsigned char>(p[size - 1]);
-    h = (h ^ bytes) * kMix;
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
   }
-  return h ^ (h >> 32);
+  if (size >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + size - 4, 4);
+    return low | std::uint64_t{high} << (8 * (size - 4));
+  }
+  if (size == 0) return 0;
+  const auto byte = [p](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  };
+  return byte(0) | byte(size / 2) | byte(size - 1);
+}
+
+// The hash of a label's bytes, from its first word (label_head) on, and
+// its length, mixed by multiplication; its high bits are mixed once more
+// into the low ones that pick a slot, so that labels a byte apart spread.
+std::uint64_t label_hash(std::string_view label, std::uint64_t head) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+  constexpr std::uint64_t kFinish = 0xBF58476D1CE4E5B9u;
+  const std::size_t size = label.size();
+  std::uint64_t h = (size * kMix ^ head) * kMix;
+  for (std::size_t i = 8; i < size; i += 8) {
+    // The last word ends with the label.
+    std::uint64_t word = 0;
+    std::memcpy(&word, label.data() + (i + 8 <= size ? i : size - 8), 8);
+    h = (h ^ word) * kMix;
+  }
+  h = (h ^ (h >> 32)) * kFinish;
+  return h ^ (h >> 29);
 }
 
 // Whether `label` is `known`, compared in place: a short label byte by
@@ -162,12 +172,22 @@ class Treatments final : public LabelIndex {
   explicit Treatments(DesignSink& sink) : sink_(sink), slots_(kFirstSlots) {}
 
   std::size_t index_of(std::string_view label, const Place& place) override {
-    const std::uint64_t hash = label_hash(label);
+    // The label of the value before, first, by its length and first word: a
+    // file in treatment order finds it at once, any other pays a few
+    // machine operations.
+    const std::uint64_t head = label_head(label);
+    if (head == last_head_ && label.size() == last_size_ &&
+        (label.size() <= 8 || same_label(labels_[last_], label))) {
+      return last_;
+    }
+    const std::uint64_t hash = label_hash(label, head);
     std::size_t at = hash & (slots_.size() - 1);
     for (;; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.treatment == kNone) break;
-      if (slot.hash == hash && same_label(labels_[slot.treatment], label)) return slot.treatment;
+      if (slot.hash == hash && same_label(labels_[slot.treatment], label)) {
+        return remember(slot.treatment, head, label.size());
+      }
     }
     const std::size_t t = labels_.size();
     labels_.emplace_back(label);
@@ -182,10 +202,10 @@ class Treatments final : public LabelIndex {
     }
     slots_[at] = Slot{hash, t};
     if (2 * labels_.size() > slots_.size()) grow();
-    return t;
+    return remember(t, head, label.size());
   }
   bool has(const std::string& label) const {
-    const std::uint64_t hash = label_hash(label);
+    const std::uint64_t hash = label_hash(label, label_head(label));
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.treatment == kNone) return false;
@@ -218,6 +238,18 @@ class Treatments final : public LabelIndex {
   DesignSink& sink_;
   std::vector<Slot> slots_;
   std::vector<std::string> labels_;  // by number
+  // The treatment of the value before, and its label's first word and
+  // length (none at first: no label is longer than a record).
+  std::size_t last_ = kNone;
+  std::uint64_t last_head_ = 0;
+  std::size_t last_size_ = SIZE_MAX;
+
+  std::size_t remember(std::size_t t, std::uint64_t head, std::size_t size) {
+    last_ = t;
+    last_head_ = head;
+    last_size_ = size;
+    return t;
+  }
 };
 
 // A record kept while the columns of a two-column file are not settled:
