@@ -13,9 +13,22 @@ void advance_row(Screen& screen, Display& display) {
   }
   // On the bottom text row the text area moves up instead; row 25 is left alone.
   display.scrolling(screen);
-  std::copy(screen.cells.begin() + 1, screen.cells.begin() + kTextRows, screen.cells.begin());
-  screen.cells[kTextRows - 1].fill(32);
+  screen.scroll_text_area();
   screen.row = kTextRows;
+}
+
+void Screen::scroll_text_area() {
+  Row* top = cells.data();
+  if (top + kRows + 1 > store_.data() + kStoreRows) {
+    // No row left below the window: it goes back to the store's start.
+    std::copy(cells.begin(), cells.end(), store_.begin());
+    top = store_.data();
+  }
+  // The window one row further down: row 25 moves down with it, and the
+  // row it leaves becomes row 24.
+  top[kRows] = top[kRows - 1];
+  top[kRows - 1].fill(32);
+  cells = std::span<Row, kRows>(top + 1, kRows);
 }
 
 void write_char(Screen& screen, Display& display, std::uint8_t code) {

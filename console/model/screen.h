@@ -7,8 +7,10 @@
 // a key) is told to a Display (display.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,14 +21,40 @@ inline constexpr int kTextRows = 24;  // rows that output reaches
 inline constexpr int kColumns = 80;   // W
 
 struct Screen {
+  using Row = std::array<std::uint8_t, kColumns>;
+
   // cells[row - 1][column - 1], each a code page 437 code; 32 is a blank.
-  std::array<std::array<std::uint8_t, kColumns>, kRows> cells;
+  // The 25 rows stand one after another in memory.
+  std::span<Row, kRows> cells;
   int row = 1;     // 1..24
   int column = 1;  // 1..80
 
-  Screen() {
+  Screen() : cells(store_.data(), kRows) {
     for (auto& r : cells) r.fill(32);
   }
+  // A copy holds the same cells in rows of its own.
+  Screen(const Screen& other) : cells(store_.data(), kRows), row(other.row), column(other.column) {
+    std::copy(other.cells.begin(), other.cells.end(), cells.begin());
+  }
+  Screen& operator=(const Screen& other) {
+    if (this != &other) {
+      std::copy(other.cells.begin(), other.cells.end(), cells.begin());
+      row = other.row;
+      column = other.column;
+    }
+    return *this;
+  }
+
+  // Rows 2..24 become rows 1..23 and row 24 a blank row; row 25 stays.
+  void scroll_text_area();
+
+ private:
+  // The rows are a window on a longer store that moves down one row as the
+  // text area moves up: a scroll writes two rows, not the whole text area,
+  // until the window reaches the end of the store and is copied back to its
+  // start.
+  static constexpr std::size_t kStoreRows = 4 * kRows;
+  std::array<Row, kStoreRows> store_;
 };
 
 class Display;

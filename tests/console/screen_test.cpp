@@ -204,6 +204,41 @@ TEST(Scrolling, LineEndOnRow24MovesRowsUpAndLeavesRow25) {
   s.expect_cursor(24, 1);
 }
 
+// Hundreds of rows through the text area: each scroll keeps the last 23
+// rows written in order above a blank row 24 and row 25 as it was, and a
+// copy of the screen taken between two scrolls holds the same rows and
+// keeps them while the screen goes on.
+TEST(Scrolling, ManyScrollsKeepTheLastRowsAndCopiesKeepTheirOwn) {
+  Session s;
+  number_rows(s);
+  s.at(24, 7);
+  console::line_end(s.c.screen, s.c.display);
+  std::vector<console::Screen> copies;
+  for (int n = 25; n <= 400; ++n) {
+    s.at(24, 1);
+    console::print_text(s.c, "row " + std::to_string(n));
+    console::line_end(s.c.screen, s.c.display);
+    for (int r = 1; r <= 23; ++r) {
+      ASSERT_EQ(s.row(r), "row " + std::to_string(n - 23 + r)) << "after row " << n;
+    }
+    ASSERT_EQ(s.row(24), "");
+    ASSERT_EQ(s.row(25), std::string(80, '#'));
+    if (n % 97 == 0) copies.push_back(s.c.screen);
+  }
+  ASSERT_EQ(copies.size(), 4u);
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const int n = 97 * static_cast<int>(i + 1);
+    console::Screen again;
+    again = copies[i];
+    for (const console::Screen* copy : {&copies[i], &again}) {
+      EXPECT_EQ(console::row_text(*copy, 1), "row " + std::to_string(n - 22));
+      EXPECT_EQ(console::row_text(*copy, 23), "row " + std::to_string(n));
+      EXPECT_EQ(console::row_text(*copy, 24), "");
+      EXPECT_EQ(copy->row, 24);
+    }
+  }
+}
+
 TEST(Scrolling, The80thCharacterOfRow24ScrollsAtOnce) {
   Session s;
   s.at(24, 1);
