@@ -79,6 +79,12 @@ class Keyboard {
   // break, the end).  The line editor types them in one go, with no show
   // before them.
   virtual std::string_view take_typed() { return {}; }
+  // An Enter at the front of the queue that is there without a wait, taken
+  // as next_key() would take it: true.  False, and nothing taken, when
+  // something else comes first, or where each key is to be shown as it
+  // comes (take_typed() gives nothing there either).  The line editor ends
+  // a line typed in one go with it, with no show before it.
+  virtual bool take_enter() { return false; }
 };
 
 }  // namespace console

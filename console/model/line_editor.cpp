@@ -139,6 +139,12 @@ class Editor {
       // without a show before each: only a key that is waited for is.
       if (const std::string_view typed = c_.keyboard.take_typed(); !typed.empty()) {
         type_run(typed);
+        // The Enter that usually follows such a run ends the line as the
+        // key would (it leaves insert mode), without a show before it.
+        if (c_.keyboard.take_enter()) {
+          insert_ = false;
+          return finish(LineEnd::enter);
+        }
         continue;
       }
       c_.display.show(c_.screen, insert_ ? CursorShape::block : CursorShape::underline);

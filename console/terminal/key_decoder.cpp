@@ -350,6 +350,13 @@ std::string_view KeyDecoder::take_printable() {
   return std::string_view(pending_).substr(first, start_ - first);
 }
 
+bool KeyDecoder::take_enter() {
+  if (settings_.terminal || after_cr_ || settings_.erase == kLineFeed) return false;
+  if (start_ >= pending_.size() || pending_[start_] != static_cast<char>(kLineFeed)) return false;
+  ++start_;
+  return true;
+}
+
 std::optional<Key> KeyDecoder::next(bool more_may_follow) {
   if (start_ < pending_.size() && is_printable_key(pending_[start_])) {
     after_cr_ = false;
@@ -357,11 +364,7 @@ std::optional<Key> KeyDecoder::next(bool more_may_follow) {
   }
   // From a file, a LF that does not end a CR LF is an Enter of its own
   // (unless it is the erase character).
-  if (!settings_.terminal && !after_cr_ && settings_.erase != kLineFeed &&
-      start_ < pending_.size() && pending_[start_] == static_cast<char>(kLineFeed)) {
-    ++start_;
-    return Key::character(kEnter);
-  }
+  if (take_enter()) return Key::character(kEnter);
   if (ended_) more_may_follow = false;
   for (;;) {
     std::string_view rest(pending_);

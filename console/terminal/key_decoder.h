@@ -71,6 +71,9 @@ class KeyDecoder {
   // The printable ASCII characters at the front, each of them a key that
   // next() would give; valid until the next feed or next().
   std::string_view take_printable();
+  // From a file, a LF at the front that next() would give as an Enter of
+  // its own: taken, true.  False, and nothing taken, for anything else.
+  bool take_enter();
 
   // Bytes are held that do not make a whole key yet.
   bool holding() const { return start_ < pending_.size(); }

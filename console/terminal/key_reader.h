@@ -33,6 +33,13 @@ class KeyReader {
   // The printable characters there are without waiting, as key_now()
   // would give them one by one (KeyDecoder::take_printable).
   std::string_view take_printable() { return held_ ? std::string_view() : decoder_.take_printable(); }
+  // An Enter there is without waiting, as key_now() would give it, when it
+  // is a file's LF (KeyDecoder::take_enter).
+  bool take_enter() {
+    if (held_ || !decoder_.take_enter()) return false;
+    pause_end_ = -1;
+    return true;
+  }
   // Waits until input comes (it is then read), the wake pipe is written or
   // the pause after an Esc passes.
   void wait();

@@ -24,6 +24,7 @@ class PipedKeys final : public Keyboard {
   }
   bool interactive() const override { return false; }
   std::string_view take_typed() override { return decoder_.take_printable(); }
+  bool take_enter() override { return decoder_.take_enter(); }
 
   const std::optional<std::string>& ended_at() const { return ended_at_; }
 

@@ -129,6 +129,12 @@ std::string_view Session::take_typed() {
   return reader_.take_printable();
 }
 
+// The Enter after such a run, on the same terms.
+bool Session::take_enter() {
+  if (view_ || signals_.pending() || text_out_.failed()) return false;
+  return reader_.take_enter();
+}
+
 void Session::about_to_wait() {
   display_.show_held();
   if (text_out_.collected() > 0) text_out_.flush();

@@ -61,6 +61,7 @@ class Session {
     Key next_key() override { return s_.next_key(); }
     bool interactive() const override { return s_.files_.keys_from_terminal; }
     std::string_view take_typed() override { return s_.take_typed(); }
+    bool take_enter() override { return s_.take_enter(); }
 
    private:
     Session& s_;
@@ -69,6 +70,7 @@ class Session {
   void send_text(std::string_view text);
   Key next_key();
   std::string_view take_typed();
+  bool take_enter();
   // About to wait for a key: the screen brought up to date, the session
   // text so far to its reader.
   void about_to_wait();

@@ -395,20 +395,26 @@ TEST(KeyDecoder, FromAFileCrLfAndCrLfAreEachOneEnter) {
             (std::vector<Key>{ch(27), ch('9')}));
 }
 
-// The printable characters taken in runs are the keys next() gives one by
-// one, and what follows a run decodes as it would after its keys.
-TEST(KeyDecoder, PrintableRunsAreTheKeysOneByOne) {
+// The printable characters taken in runs, and the Enter of a file's LF
+// taken after a run, are the keys next() gives one by one, and what follows
+// decodes as it would after those keys.
+TEST(KeyDecoder, PrintableRunsAndTheirEnterAreTheKeysOneByOne) {
   KeyDecoderSettings file;
   file.terminal = false;
+  KeyDecoderSettings file_erasing_with_lf = file;
+  file_erasing_with_lf.erase = 10;
   const struct {
     const char* bytes;
     KeyDecoderSettings settings;
   } inputs[] = {
       {"12.5\n7\r\n8\r9\n", file},
       {"ab\r\ncd", file},  // the LF after a CR is still part of its Enter
+      {"ab\r\n\ncd\n\n", file},
       {"1\x1b[D2\x7f 3\xc3\xa9~", {}},
       {"\r\n\n", file},
       {"x\x1bOAy\x1b", {}},
+      {"ab\ncd\n", {}},                   // at a terminal a LF is Ctrl-J
+      {"ab\ncd\n", file_erasing_with_lf},  // and from a file that erases with it
   };
   for (const auto& in : inputs) {
     SCOPED_TRACE(printable(in.bytes));
@@ -423,7 +429,12 @@ TEST(KeyDecoder, PrintableRunsAreTheKeysOneByOne) {
     in_runs.end_input();
     std::vector<Key> got;
     for (;;) {
-      for (const char c : in_runs.take_printable()) got.push_back(ch(static_cast<std::uint8_t>(c)));
+      const std::string_view run = in_runs.take_printable();
+      for (const char c : run) got.push_back(ch(static_cast<std::uint8_t>(c)));
+      if (!run.empty() && in_runs.take_enter()) {
+        got.push_back(ch(13));
+        continue;
+      }
       const auto key = in_runs.next();
       if (!key) break;
       got.push_back(*key);
