@@ -20,6 +20,15 @@ void write_message(Console& c, std::string_view message) {
   line_end(c.screen, c.display);
 }
 
+// The typed line converted.  The usual typed number (a sign, digits and a
+// point) is read in one pass here, as parse_typed_line reads it first;
+// every other line goes to parse_typed_line.
+TypedLine typed_line(std::string_view text) {
+  ShortDecimal scanned;
+  if (scan_short_decimal(text, scanned)) return {short_decimal_real(scanned), typed_decimal(scanned)};
+  return parse_typed_line(text);
+}
+
 }  // namespace
 
 Real input_number(Console& c, std::string_view prompt) {
@@ -36,7 +45,7 @@ TypedNumber input_typed_number(Console& c, std::string_view prompt) {
       break_stop(c);
     }
     line_end(c.screen, c.display);
-    TypedLine typed = parse_typed_line(line.text);
+    TypedLine typed = typed_line(line.text);
     switch (typed.parsed.kind) {
       case LineValue::number:
         return {typed.parsed.value, std::move(typed.exact)};

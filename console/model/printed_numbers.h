@@ -17,8 +17,14 @@ namespace console {
 
 class PrintedNumbers {
  public:
-  // number_text(x); valid until the next call.
-  std::string_view text(Real x);
+  // number_text(x); valid until the next call.  A form already kept is
+  // found without a call.
+  std::string_view text(Real x) {
+    const std::uint32_t bits = x.bits();
+    Slot& slot = slots_[slot_of(bits)];
+    if (slot.length != 0 && slot.bits == bits) return std::string_view(slot.text.data(), slot.length);
+    return made(x, slot);
+  }
 
  private:
   // The longest printed form: a sign, a point, six zeros and seven digits.
@@ -31,7 +37,21 @@ class PrintedNumbers {
     std::uint8_t length = 0;  // 0: empty (no printed form is empty)
     std::array<char, kLongest> text{};
   };
-  static std::size_t slot_of(std::uint32_t bits);
+  static std::size_t slot_of(std::uint32_t bits) {
+    // A positive whole number below 128 has a binary length of 1 to 7 (its
+    // biased exponent less 128) and nothing in its significand below that.
+    const int length = static_cast<int>((bits >> 23) & 0xFFu) - 128;
+    if ((bits >> 31) == 0 && length >= 1 && length <= 7) {
+      const std::uint32_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+      const int fraction = 24 - length;
+      if ((significand & ((1u << fraction) - 1u)) == 0) return significand >> fraction;
+    }
+    // Fibonacci hashing: the top bits of the product mix the exponent with
+    // the first bits of the significand.
+    return kWholeSlots + ((bits * 0x9E3779B1u) >> (32 - kSharedSlotBits));
+  }
+  // The printed form of `x` made and kept in `slot`, its slot.
+  std::string_view made(Real x, Slot& slot);
 
   std::array<Slot, kWholeSlots + (std::size_t{1} << kSharedSlotBits)> slots_{};
   std::string longer_;

@@ -27,27 +27,37 @@ class Prompt {
  public:
   Prompt(Console& c, std::string_view name) : c_(c) {
     add(name);
-    add("(");
+    add('(');
   }
   void add_number(Real x) {
     add(c_.numbers.text(x));
-    add(" ");
+    add(' ');
   }
+  // The pieces are a few characters each: copied one by one.
   void add(std::string_view piece) {
     if (piece.size() > text_.size() - length_) {
-      length_ = text_.size() + 1;  // too long for any row
+      too_long_ = true;
       return;
     }
-    piece.copy(text_.data() + length_, piece.size());
-    length_ += piece.size();
+    for (const char ch : piece) text_[length_++] = ch;
+  }
+  void add(char ch) {
+    if (length_ == text_.size()) {
+      too_long_ = true;
+      return;
+    }
+    text_[length_++] = ch;
   }
 
   // The prompt written at once when all of it stays on the cursor's row, as
   // it then is when its pieces are printed one by one: each of them fits, so
   // the fit rule writes no line end, and none of them reaches the row's end.
   bool written_within_row() {
-    add(")=");
-    if (static_cast<std::size_t>(c_.screen.column) + length_ > console::kColumns) return false;
+    add(')');
+    add('=');
+    if (too_long_ || static_cast<std::size_t>(c_.screen.column) + length_ > console::kColumns) {
+      return false;
+    }
     console::write_within_row(c_.screen, c_.display, std::string_view(text_.data(), length_));
     return true;
   }
@@ -55,7 +65,8 @@ class Prompt {
  private:
   Console& c_;
   std::array<char, console::kColumns> text_;  // the first length_ are the prompt
-  std::size_t length_ = 0;
+  std::size_t length_ = 0;  // at most text_.size()
+  bool too_long_ = false;   // a piece did not fit into text_
 };
 
 }  // namespace
@@ -64,7 +75,7 @@ console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real 
                                         Real second) {
   Prompt prompt(c, name);
   prompt.add_number(first);
-  prompt.add(",");
+  prompt.add(',');
   prompt.add_number(second);
   if (prompt.written_within_row()) return console::input_typed_number(c, "");
   console::print_text(c, name);
