@@ -1,6 +1,6 @@
 #include "programs/common/indexed_entry.h"
 
-#include <array>
+#include <cstdint>
 
 #include "console/model/input.h"
 #include "console/model/output.h"
@@ -20,64 +20,41 @@ Real read_indexed(Console& c, std::string_view name, Real index) {
 
 namespace {
 
-// The prompt "name( i , j )=" put together, each counter as print_number
-// prints it (its printed form and a blank).  False when it would not stay
-// on the cursor's row.
-class Prompt {
- public:
-  Prompt(Console& c, std::string_view name) : c_(c) {
-    add(name);
-    add('(');
+// The prompt "name( i , j )=" (or "name( i )=") written at once when all of
+// it stays on the cursor's row, as it then is when its pieces are printed
+// one by one: each of them fits, so the fit rule writes no line end, and
+// none of them reaches the row's end.  Each counter is printed as
+// print_number prints it (its printed form and a blank); its form is looked
+// up again right before it is written, as one lookup may replace another's.
+// False, with nothing written, when the prompt would not stay on the row.
+bool written_within_row(Console& c, std::string_view name, Real first, const Real* second) {
+  std::size_t length = name.size() + c.numbers.text(first).size() + 4;  // "(", " ", ")="
+  if (second != nullptr) length += c.numbers.text(*second).size() + 2;  // ",", " "
+  if (static_cast<std::size_t>(c.screen.column) + length > console::kColumns) return false;
+  std::uint8_t* cell = &c.screen.cells[c.screen.row - 1][c.screen.column - 1];
+  const auto put = [&cell](std::string_view piece) {
+    for (const char ch : piece) *cell++ = static_cast<std::uint8_t>(ch);
+  };
+  put(name);
+  *cell++ = '(';
+  put(c.numbers.text(first));
+  *cell++ = ' ';
+  if (second != nullptr) {
+    *cell++ = ',';
+    put(c.numbers.text(*second));
+    *cell++ = ' ';
   }
-  void add_number(Real x) {
-    add(c_.numbers.text(x));
-    add(' ');
-  }
-  // The pieces are a few characters each: copied one by one.
-  void add(std::string_view piece) {
-    if (piece.size() > text_.size() - length_) {
-      too_long_ = true;
-      return;
-    }
-    for (const char ch : piece) text_[length_++] = ch;
-  }
-  void add(char ch) {
-    if (length_ == text_.size()) {
-      too_long_ = true;
-      return;
-    }
-    text_[length_++] = ch;
-  }
-
-  // The prompt written at once when all of it stays on the cursor's row, as
-  // it then is when its pieces are printed one by one: each of them fits, so
-  // the fit rule writes no line end, and none of them reaches the row's end.
-  bool written_within_row() {
-    add(')');
-    add('=');
-    if (too_long_ || static_cast<std::size_t>(c_.screen.column) + length_ > console::kColumns) {
-      return false;
-    }
-    console::write_within_row(c_.screen, c_.display, std::string_view(text_.data(), length_));
-    return true;
-  }
-
- private:
-  Console& c_;
-  std::array<char, console::kColumns> text_;  // the first length_ are the prompt
-  std::size_t length_ = 0;  // at most text_.size()
-  bool too_long_ = false;   // a piece did not fit into text_
-};
+  *cell++ = ')';
+  *cell++ = '=';
+  c.screen.column += static_cast<int>(length);
+  return true;
+}
 
 }  // namespace
 
 console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real first,
                                         Real second) {
-  Prompt prompt(c, name);
-  prompt.add_number(first);
-  prompt.add(',');
-  prompt.add_number(second);
-  if (prompt.written_within_row()) return console::input_typed_number(c, "");
+  if (written_within_row(c, name, first, &second)) return console::input_typed_number(c, "");
   console::print_text(c, name);
   console::print_text(c, "(");
   console::print_number(c, first);
@@ -88,9 +65,7 @@ console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real 
 }
 
 console::TypedNumber read_typed_indexed(Console& c, std::string_view name, Real index) {
-  Prompt prompt(c, name);
-  prompt.add_number(index);
-  if (prompt.written_within_row()) return console::input_typed_number(c, "");
+  if (written_within_row(c, name, index, nullptr)) return console::input_typed_number(c, "");
   console::print_text(c, name);
   console::print_text(c, "(");
   console::print_number(c, index);
