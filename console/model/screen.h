@@ -23,6 +23,15 @@ inline constexpr int kColumns = 80;   // W
 struct Screen {
   using Row = std::array<std::uint8_t, kColumns>;
 
+ private:
+  // The rows are a window on a longer store that moves down one row as the
+  // text area moves up: a scroll writes two rows, not the whole text area,
+  // until the window reaches the end of the store and is copied back to its
+  // start.  (Declared first: the window is made from it.)
+  static constexpr std::size_t kStoreRows = 4 * kRows;
+  std::array<Row, kStoreRows> store_;
+
+ public:
   // cells[row - 1][column - 1], each a code page 437 code; 32 is a blank.
   // The 25 rows stand one after another in memory.
   std::span<Row, kRows> cells;
@@ -47,14 +56,6 @@ struct Screen {
 
   // Rows 2..24 become rows 1..23 and row 24 a blank row; row 25 stays.
   void scroll_text_area();
-
- private:
-  // The rows are a window on a longer store that moves down one row as the
-  // text area moves up: a scroll writes two rows, not the whole text area,
-  // until the window reaches the end of the store and is copied back to its
-  // start.
-  static constexpr std::size_t kStoreRows = 4 * kRows;
-  std::array<Row, kStoreRows> store_;
 };
 
 class Display;
