@@ -8,6 +8,7 @@
 #include "console/numeric/one_copy.h"
 #include "console/numeric/real_constants.h"
 #include "console/numeric/table_slot.h"
+#include "stats/single_loops.h"
 
 namespace stats {
 
@@ -36,8 +37,12 @@ void add_variance_terms(const Design& data, OnewayStats& stats, Real i, Real ln_
   const std::size_t values = passes(n);
   if (values > 0) {
     const Real mean = T / n;
-    for (std::size_t j = 1; j <= values; ++j) {
-      R = square(data.y_at(passes(i), j) - mean) + R;
+    // On the hardware's singles first; by Real operations where they
+    // cannot give the bits (single_loops.h).
+    if (!squares_on_singles(data, passes(i), values, mean, R)) {
+      for (std::size_t j = 1; j <= values; ++j) {
+        R = square(data.y_at(passes(i), j) - mean) + R;
+      }
     }
   }
   at(stats.s2, i) = R / (n - one);
@@ -72,10 +77,14 @@ void add_treatment(const Design& data, OnewayStats& stats, Real i, Real ln_ten) 
   Real P;  // sum of squares of the treatment
   Real Q;  // sum of the treatment
   const std::size_t values = passes(n);
-  for (std::size_t j = 1; j <= values; ++j) {
-    const Real y = data.y_at(row, j);
-    P = square(y) + P;
-    Q = y + Q;
+  // On the hardware's singles first; by Real operations where they cannot
+  // give the bits (single_loops.h).
+  if (!sums_on_singles(data, row, values, P, Q)) {
+    for (std::size_t j = 1; j <= values; ++j) {
+      const Real y = data.y_at(row, j);
+      P = square(y) + P;
+      Q = y + Q;
+    }
   }
   at(stats.T, i) = Q;
   stats.sum_y2 = stats.sum_y2 + P;

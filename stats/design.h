@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console/numeric/real.h"
 
@@ -29,6 +30,12 @@ class Design {
   // y(i, j) by the whole positions of i and j, for the loop over a
   // treatment's values, whose counter is only a position.
   virtual console::Real y_at(std::size_t i, std::size_t j) const { return y(whole(i), whole(j)); }
+  // The values y(i, j), y(i, j + 1), ... by their positions, as far as the
+  // design keeps them side by side, as the bits of their Reals: at least one
+  // for a j within the treatment.  None when the design does not keep them
+  // so, and the loop reads them with y_at.  Valid until the design is read
+  // again.
+  virtual std::span<const std::uint32_t> run_at(std::size_t, std::size_t) const { return {}; }
 
  private:
   static console::Real whole(std::size_t position) {

@@ -51,11 +51,35 @@ inline bool to_single(Real x, float& single) {
   return exponent - kExponentOne >= 2 * kExponentOne;
 }
 
+// Whether a single result has the Real's bits: its exponent field is 2 .. 253.
+inline bool single_result_fits(float single) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
+  return (bits & kExponentBits) - 2 * kExponentOne <= 251 * kExponentOne;
+}
+
 // The Real of a single result; false unless its exponent field is 2 .. 253.
 inline bool from_single(float single, Real& x) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
   x = Real::from_bits(bits + kSingleExponentOffset);
-  return (bits & kExponentBits) - 2 * kExponentOne <= 251 * kExponentOne;
+  return single_result_fits(single);
+}
+
+// For a loop run on singles, whose steps are checked together: a result
+// that single_result_fits, or the single +0.  Of the sum, difference or
+// product of zeros and normal singles, +0 is the rounding of an exact zero
+// or (a product only) of a positive exact result of at most 2^-150, and the
+// Real of both is zero as well; an exact nonzero sum or difference of two
+// singles never rounds to zero.  A -0 (a negative product that small) is
+// left out.
+inline bool single_step_fits(float single) {
+  return (std::bit_cast<std::uint32_t>(single) == 0) | single_result_fits(single);
+}
+
+// The Real of a single that single_step_fits, or of the +0 a loop starts
+// from.
+inline Real real_of_single(float single) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(single);
+  return Real::from_bits(bits == 0 ? 0u : bits + kSingleExponentOffset);
 }
 
 // Both operands as singles: the second is converted whatever the first

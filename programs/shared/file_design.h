@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,9 @@ class FileDesign final : public stats::Design, public DesignSink {
   console::Real y(console::Real i, console::Real j) const override;
   console::Real y_at(std::size_t i, std::size_t j) const override {
     return spool_.at(i - 1, j - 1);
+  }
+  std::span<const std::uint32_t> run_at(std::size_t i, std::size_t j) const override {
+    return spool_.run(i - 1, j - 1);
   }
 
   // Keeps the values as written too, from here on, for the analyses below

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -70,6 +71,16 @@ class ValueSpool {
       return console::Real::from_bits(cursor_.at[in_block]);
     }
     return at_block(series, index);
+  }
+
+  // The values of a series from value `index` (from 0) on, as far as they
+  // lie side by side in one block, as the bits of their Reals: at least one
+  // value for an index within the series.  Valid until the spool is read or
+  // appended to again.  Throws SpoolError when a block cannot be read back.
+  std::span<const std::uint32_t> run(std::size_t series, std::size_t index) const {
+    static_cast<void>(at(series, index));
+    const std::size_t in_block = index - cursor_.first;
+    return {cursor_.at + in_block, cursor_.count - in_block};
   }
 
   // Whether the temporary file has been made.
