@@ -72,7 +72,7 @@ inline bool from_single(float single, Real& x) {
 // singles never rounds to zero.  A -0 (a negative product that small) is
 // left out.
 inline bool single_step_fits(float single) {
-  return (std::bit_cast<std::uint32_t>(single) == 0) | single_result_fits(single);
+  return std::bit_cast<std::uint32_t>(single) == 0 || single_result_fits(single);
 }
 
 // The Real of a single that single_step_fits, or of the +0 a loop starts
