@@ -13,10 +13,6 @@
 //
 // Times are the best of five wall-clock runs, standard output to /dev/null;
 // the peak is the child's ru_maxrss from wait4(), in KiB.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,50 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/timed_run.h"
+
 namespace {
-
-struct Run {
-  double seconds = 0;
-  long max_rss_kib = 0;
-  int status = -1;
-};
-
-double now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Run run(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Run r;
-  r.seconds = now() - start;
-  r.max_rss_kib = usage.ru_maxrss;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
-Run best_of(int times, const std::vector<std::string>& words) {
-  Run best = run(words);
-  for (int i = 1; i < times; ++i) {
-    const Run r = run(words);
-    if (r.seconds < best.seconds) best = r;
-  }
-  return best;
-}
 
 // `values` observations in 10 treatments, one per line: "t3 100.4172".
 std::string make_file(long values) {
@@ -95,12 +50,12 @@ int main() {
   const std::string large = make_file(1000000);
   const std::string small = make_file(10000);
 
-  const Run awk = best_of(5, {"awk", "{s += $2} END {print s}", large});
-  const Run oneway = best_of(5, {ONEWAY_PATH, large, "--accurate", "--json"});
-  const Run oneway_small = best_of(5, {ONEWAY_PATH, small, "--accurate", "--json"});
+  const bench::Timed awk = bench::best_of(5, {"awk", "{s += $2} END {print s}", large});
+  const bench::Timed oneway = bench::best_of(5, {ONEWAY_PATH, large, "--accurate", "--json"});
+  const bench::Timed oneway_small = bench::best_of(5, {ONEWAY_PATH, small, "--accurate", "--json"});
   // The analyses below the report on the same file against the plain report.
-  const Run plain = best_of(5, {ONEWAY_PATH, large});
-  const Run all = best_of(5, {ONEWAY_PATH, large, "--all"});
+  const bench::Timed plain = bench::best_of(5, {ONEWAY_PATH, large});
+  const bench::Timed all = bench::best_of(5, {ONEWAY_PATH, large, "--all"});
   unlink(large.c_str());
   unlink(small.c_str());
 

@@ -13,12 +13,7 @@
 // Run (after building the target):
 //   cmake --build build/<dir> --target bench_one_core
 //   build/<dir>/bench/one_core/bench_one_core [ROUNDS] [CORE]
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,13 +22,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "bench/common/timed_run.h"
 
-double now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+namespace {
 
 struct Command {
   const char* name;
@@ -45,27 +36,12 @@ struct Command {
 
 // Runs `c` once on `core`; standard output to /dev/null.
 void run(Command& c, int core) {
-  std::vector<char*> argv;
-  for (std::string& w : c.words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
-    sched_setaffinity(0, sizeof set, &set);
-    const int in = open(c.input.empty() ? "/dev/null" : c.input.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  c.seconds.push_back(now() - start);
-  c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  bench::RunPlace place;
+  place.input = c.input.empty() ? "/dev/null" : c.input;
+  place.core = core;
+  const bench::Timed r = bench::timed_run(c.words, place);
+  c.seconds.push_back(r.seconds);
+  c.status = r.status;
 }
 
 double median(std::vector<double> v) {

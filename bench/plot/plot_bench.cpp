@@ -10,10 +10,7 @@
 //   build/<dir>/bench/plot/bench_plot
 //
 // Times are the best of five wall-clock runs, standard output to /dev/null.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,47 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/timed_run.h"
+
 namespace {
-
-struct Run {
-  double seconds = 0;
-  int status = -1;
-};
-
-double now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Run run(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Run r;
-  r.seconds = now() - start;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
-Run best_of(int times, const std::vector<std::string>& words) {
-  Run best = run(words);
-  for (int i = 1; i < times; ++i) {
-    const Run r = run(words);
-    if (r.seconds < best.seconds) best = r;
-  }
-  return best;
-}
 
 // `values` observations in 10 treatments, one per line: "t3 100.4172".
 std::string make_file(long values) {
@@ -88,10 +47,10 @@ int main() {
   const std::string data = make_file(1000000);
   const std::string svg = data + ".svg";
 
-  const Run awk = best_of(5, {"awk", "{s += $2} END {print s}", data});
-  const Run report = best_of(5, {ONEWAY_PATH, data});
-  const Run plot = best_of(5, {ONEWAY_PATH, "--plot", data});
-  const Run picture = best_of(5, {ONEWAY_PATH, "--svg=" + svg, data});
+  const bench::Timed awk = bench::best_of(5, {"awk", "{s += $2} END {print s}", data});
+  const bench::Timed report = bench::best_of(5, {ONEWAY_PATH, data});
+  const bench::Timed plot = bench::best_of(5, {ONEWAY_PATH, "--plot", data});
+  const bench::Timed picture = bench::best_of(5, {ONEWAY_PATH, "--svg=" + svg, data});
   struct stat st {};
   const long svg_bytes = stat(svg.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   unlink(svg.c_str());

@@ -15,11 +15,9 @@
 // Times are the best of five wall-clock runs (three for the large file),
 // standard output to a file; the file is read once before, so that every
 // run finds it in the page cache.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,13 +26,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "bench/common/timed_run.h"
 
-double now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+namespace {
 
 std::string temporary(const char* name) {
   const char* folder = std::getenv("TMPDIR");
@@ -44,24 +38,11 @@ std::string temporary(const char* name) {
 
 // One run, standard output to `out`; its wall-clock seconds.
 double run(const std::vector<std::string>& words, const std::string& out) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  const double start = now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = now() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s ended with status %d\n", words[0].c_str(), status);
-  }
-  return seconds;
+  bench::RunPlace place;
+  place.output = out;
+  const bench::Timed r = bench::timed_run(words, place);
+  if (!r.ok()) std::fprintf(stderr, "%s ended with status %d\n", words[0].c_str(), r.status);
+  return r.seconds;
 }
 
 double best_of(int times, const std::vector<std::string>& words, const std::string& out) {
