@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,6 +37,43 @@ inline float step(float result, bool& fits) {
   return result;
 }
 
+// The steps of a treatment need no checking when each of its values, and the
+// mean it deviates from, is zero or of a magnitude from 2^-39 up to below
+// 2^49 (the Real's exponent field 90 .. 177), and it has at most 2^24
+// values.  Then every value is a multiple of 2^-62, and so is every sum and
+// deviation: each is zero or at least 2^-62, its square zero or at least
+// 2^-124, and a sum of squares, which never decreases, zero or at least the
+// first square in it.  Each magnitude is at most 2^49 (2^50 for a
+// deviation), each rounding enlarges by at most 1 + 2^-24, and
+// (1 + 2^-24)^(2^24) < e: a sum of at most 2^24 terms stays below
+// 2^24 * 2^100 * e < 2^127.  So no step leaves the single's range below or
+// above, and none gives -0.
+inline constexpr std::uint32_t kLeastUncheckedField = 90;
+inline constexpr std::uint32_t kMostUncheckedField = 177;
+inline constexpr std::size_t kMostUncheckedValues = std::size_t{1} << 24;
+
+// Whether `bits` is a Real in the range of unchecked steps: zero or of an
+// exponent field 90 .. 177.
+inline bool unchecked_value(std::uint32_t bits) {
+  const std::uint32_t field = (bits >> 23) & 0xFFu;
+  return field == 0 || field - kLeastUncheckedField <= kMostUncheckedField - kLeastUncheckedField;
+}
+
+// Whether every value of the run is in the range of unchecked steps; one
+// pass over the run without a branch per value.
+inline bool unchecked_run(std::span<const std::uint32_t> run) {
+  std::uint32_t outside = 0;
+  for (const std::uint32_t bits : run) outside |= static_cast<std::uint32_t>(!unchecked_value(bits));
+  return outside == 0;
+}
+
+// The single of a value in the range of unchecked steps.
+inline float unchecked_single(std::uint32_t bits) {
+  return std::bit_cast<float>((bits & console::real_internal::kExponentBits) == 0
+                                  ? 0u
+                                  : bits - console::real_internal::kSingleExponentOffset);
+}
+
 }  // namespace single_loops
 
 // P and Q of the treatment at `row` (the sums of its squares and of its
@@ -46,10 +84,23 @@ inline bool sums_on_singles(const Design& data, std::size_t row, std::size_t val
   float p = 0.0F;
   float q = 0.0F;
   bool fits = true;
+  // Unchecked while every value so far is in the range of unchecked steps;
+  // from the first run that is not, every step is checked.
+  bool unchecked = values <= single_loops::kMostUncheckedValues;
   for (std::size_t j = 1; j <= values;) {
     const std::span<const std::uint32_t> run = data.run_at(row, j);
     const std::size_t count = std::min(run.size(), values - j + 1);
     if (count == 0) return false;
+    unchecked = unchecked && single_loops::unchecked_run(run.first(count));
+    if (unchecked) {
+      for (std::size_t v = 0; v < count; ++v) {
+        const float y = single_loops::unchecked_single(run[v]);
+        p = y * y + p;
+        q = y + q;
+      }
+      j += count;
+      continue;
+    }
     for (std::size_t v = 0; v < count; ++v) {
       const float y = single_loops::value_single(run[v], fits);
       p = single_loops::step(single_loops::step(y * y, fits) + p, fits);
@@ -70,10 +121,21 @@ inline bool squares_on_singles(const Design& data, std::size_t row, std::size_t 
   bool fits = true;
   const float m = single_loops::value_single(mean.bits(), fits);
   float r = 0.0F;
+  bool unchecked =
+      values <= single_loops::kMostUncheckedValues && single_loops::unchecked_value(mean.bits());
   for (std::size_t j = 1; j <= values;) {
     const std::span<const std::uint32_t> run = data.run_at(row, j);
     const std::size_t count = std::min(run.size(), values - j + 1);
     if (count == 0) return false;
+    unchecked = unchecked && single_loops::unchecked_run(run.first(count));
+    if (unchecked) {
+      for (std::size_t v = 0; v < count; ++v) {
+        const float deviation = single_loops::unchecked_single(run[v]) - m;
+        r = deviation * deviation + r;
+      }
+      j += count;
+      continue;
+    }
     for (std::size_t v = 0; v < count; ++v) {
       const float deviation =
           single_loops::step(single_loops::value_single(run[v], fits) - m, fits);

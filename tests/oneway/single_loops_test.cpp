@@ -290,4 +290,54 @@ TEST(LoopsOnSingles, LeaveTheComputationsFiguresAndFailuresAsTheyWere) {
   EXPECT_GT(failures, 100);  // failures are compared, not only figures
 }
 
+// Treatments at the edges of the range where the steps go unchecked (the
+// Real's exponent fields 90 .. 177), just below it and above it up to where
+// squares overflow: values equal to the one before or one last bit away from
+// it, so that deviations from the mean are as small as the values allow.
+std::vector<Values> near_unchecked_edges(std::uint64_t seed, int treatments) {
+  std::mt19937_64 rng(seed);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  const int bands[][2] = {{86, 93}, {172, 195}, {88, 179}};
+  std::vector<Values> all;
+  for (int t = 0; t < treatments; ++t) {
+    const auto& band = bands[pick(0, 2)];
+    Values values;
+    const int n = pick(1, 40);
+    for (int v = 0; v < n; ++v) {
+      const int kind = pick(0, 9);
+      if (kind == 0) {
+        values.push_back(0);
+      } else if (kind <= 2 && !values.empty() && values.back() != 0) {
+        values.push_back(values.back());
+      } else if (kind <= 4 && !values.empty() && values.back() != 0) {
+        values.push_back(values.back() ^ 1u);
+      } else {
+        const std::uint32_t fraction = static_cast<std::uint32_t>(rng()) & 0x7FFFFFu;
+        const std::uint32_t sign = static_cast<std::uint32_t>(pick(0, 1)) << 31;
+        values.push_back(sign | static_cast<std::uint32_t>(pick(band[0], band[1])) << 23 |
+                         fraction);
+      }
+    }
+    all.push_back(values);
+  }
+  return all;
+}
+
+TEST(LoopsOnSingles, GoUncheckedOnlyWhereNoStepCanLeaveTheRange) {
+  int kept = 0;
+  int handed = 0;
+  const std::vector<Values> sample = near_unchecked_edges(5, 20000);
+  for (const std::size_t run_length : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+    for (const Values& values : sample) expect_same_loops(values, run_length, kept, handed);
+  }
+  EXPECT_GT(kept, 20000);
+  EXPECT_GT(handed, 50);
+  int failures = 0;
+  for (std::size_t t = 0; t + 3 <= sample.size(); t += 3) {
+    expect_same_computation({sample[t], sample[t + 1], sample[t + 2]}, failures);
+  }
+}
+
 }  // namespace
