@@ -108,7 +108,8 @@ constexpr int kLargestFivePower = 27;  // 5^27 < 2^64 < 5^28
 
 constexpr auto kDivideByPowerOfFive = []<int... J>(std::integer_sequence<int, J...>) {
   return std::array<Quotient (*)(std::uint64_t), sizeof...(J)>{&divide_by_power_of_five<J>...};
-}(std::make_integer_sequence<int, kLargestFivePower + 1>{});
+}
+(std::make_integer_sequence<int, kLargestFivePower + 1>{});
 
 // The Real nearest to m 10^scale, m the whole number of at most 19 decimal
 // digits, when the wide path's steps fit in 64 bits; the same numbers as
@@ -266,7 +267,9 @@ bool is_plain_decimal(std::string_view s) {
 
 }  // namespace
 
-ParsedLine short_decimal_real(const ShortDecimal& value) {
+namespace parse_internal {
+
+ParsedLine short_decimal_real_by_steps(const ShortDecimal& value) {
   // The same steps as decimal_value, from the whole number of digits.
   ParsedLine quick;
   if (decided_by_range(value.count, value.scale, quick)) return quick;
@@ -274,6 +277,8 @@ ParsedLine short_decimal_real(const ShortDecimal& value) {
   if (short_decimal_value(value.negative, value.whole, value.scale, quick)) return quick;
   return decimal_value(value.negative, std::to_string(value.whole), value.scale);
 }
+
+}  // namespace parse_internal
 
 bool parse_short_decimal_line(std::string_view line, TypedLine& typed, std::uint64_t& whole) {
   // Read in one pass with the digits as a whole number.

@@ -13,8 +13,6 @@
 #include "console/numeric/number_scan.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <string>
 
 namespace console {
@@ -115,84 +113,13 @@ ScannedLine scan_squeezed(std::string_view s) {
   return scanned;
 }
 
-// The bytes p[0] .. p[n - 1], 1 <= n <= 8, as a little-endian word (p[0]
-// lowest), the bytes above them zero: read in place without a byte beyond.
-std::uint64_t word_of(const char* p, std::size_t n) {
-  if (n >= 4) {
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    std::memcpy(&low, p, 4);
-    std::memcpy(&high, p + n - 4, 4);
-    return low | std::uint64_t{high} << (8 * (n - 4));
-  }
-  const auto byte = [p](std::size_t i) {
-    return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  };
-  return byte(0) | byte(n / 2) | byte(n - 1);
-}
-
-// The unsigned number of 1 to 8 bytes, digits with at most one point, read
-// eight bytes at a time: false for anything else.  Each byte is looked at
-// as the digit it would be (its bits beside those of '0'): a byte is a
-// digit when that is at most 9.
-bool scan_eight(const char* p, std::size_t n, std::uint64_t& m, std::int64_t& after_point,
-                std::int64_t& kept) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  const std::uint64_t used = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-  const std::uint64_t d = (word_of(p, n) ^ (kOnes * '0')) & used;
-  // The top bit of each byte that is no digit (above 9, or a byte beyond
-  // 7 bits): 0x76 + a byte below 0x80 carries into its top bit exactly from
-  // 10 on, and never beyond it.
-  const std::uint64_t high = kOnes * 0x80;
-  std::uint64_t others = ((((d & ~high) + kOnes * 0x76) | d) & high) & used;
-  std::uint64_t digits = d;
-  std::size_t count = n;
-  after_point = 0;
-  if (others != 0) {
-    // One point, then digits only.
-    const int at = std::countr_zero(others) / 8;
-    if (static_cast<unsigned char>(p[at]) != '.') return false;
-    others &= others - 1;
-    if (others != 0) return false;
-    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
-    digits = (d & below) | ((d >> 8) & ~below);
-    count = n - 1;
-    after_point = static_cast<std::int64_t>(n) - at - 1;
-  }
-  if (count == 0) return false;
-  // The digits as an eight-digit number with leading zeros (its first digit
-  // the lowest byte), joined two, four and eight digits at a time.
-  std::uint64_t w = digits << (8 * (8 - count));
-  w = (w * (10 * 256 + 1)) >> 8;
-  w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
-  w = ((w & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
-  m = w;
-  // The first nonzero digit is the lowest nonzero byte.
-  kept = digits == 0 ? 0 : static_cast<std::int64_t>(count) - std::countr_zero(digits) / 8;
-  return true;
-}
-
 }  // namespace
 
-bool scan_short_decimal(std::string_view line, ShortDecimal& value) {
+namespace scan_internal {
+
+bool scan_unsigned_decimal(const char* p, const char* const end, bool negative,
+                           ShortDecimal& value) {
   constexpr std::int64_t kMostDigits = 19;
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  // The usual number of a file, at most eight bytes, in one go.
-  if (const auto n = static_cast<std::size_t>(end - p); n >= 1 && n <= 8) {
-    std::uint64_t m = 0;
-    std::int64_t after_point = 0;
-    std::int64_t kept = 0;
-    if (scan_eight(p, n, m, after_point, kept)) {
-      value.negative = negative && kept != 0;
-      value.whole = m;
-      value.scale = -after_point;
-      value.count = static_cast<int>(kept);
-      return true;
-    }
-  }
   // Every digit goes into m as it is read: leading zeros add nothing, and a
   // number of more than kMostDigits digits (whose m wraps) is refused below.
   const char* const first = p;
@@ -218,6 +145,8 @@ bool scan_short_decimal(std::string_view line, ShortDecimal& value) {
   value.count = static_cast<int>(kept);
   return true;
 }
+
+}  // namespace scan_internal
 
 TypedDecimal typed_decimal(const ShortDecimal& value) {
   TypedDecimal typed;

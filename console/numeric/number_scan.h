@@ -4,7 +4,10 @@
 // stands, so that both start from one reading of the line.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,9 +24,9 @@ struct TypedDecimal {
 };
 
 enum class ScanResult : unsigned char {
-  number,          // the line holds exactly one number: `value`
-  not_a_number,    // anything else
-  too_many_bits,   // an &H / &O / & form of more than 16 bits
+  number,         // the line holds exactly one number: `value`
+  not_a_number,   // anything else
+  too_many_bits,  // an &H / &O / & form of more than 16 bits
 };
 
 struct ScannedLine {
@@ -46,11 +49,92 @@ struct ShortDecimal {
   int count = 0;
 };
 
+namespace scan_internal {
+
+// The bytes p[0] .. p[n - 1], 1 <= n <= 8, as a little-endian word (p[0]
+// lowest), the bytes above them zero: read in place without a byte beyond.
+[[gnu::always_inline]] inline std::uint64_t word_of(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | std::uint64_t{high} << (8 * (n - 4));
+  }
+  const auto byte = [p](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The unsigned part of the usual typed number, `p` to `end`, after its sign,
+// read a digit at a time: what scan_short_decimal reads when the number is
+// longer than eight bytes, or when its eight bytes are not digits with one
+// point.
+bool scan_unsigned_decimal(const char* p, const char* end, bool negative, ShortDecimal& value);
+
+}  // namespace scan_internal
+
 // The usual typed number read in one pass: an optional sign, then digits
 // with at most one point, nothing else, and at most 19 digits besides the
 // leading zeros.  False, with `value` unchanged, for every other line:
 // scan_line reads it.
-bool scan_short_decimal(std::string_view line, ShortDecimal& value);
+//
+// A number of one to eight bytes after its sign (that of nearly every data
+// file) is read as one word, with no branch on where its point is or how
+// many digits it has: each byte is looked at as the digit it would be (its
+// bits beside those of '0'), and a byte is a digit when that is at most 9.
+// The first byte that is no digit must be the point and the only one; it is
+// taken out by joining the digits below it with those above, moved down a
+// byte.  The digits, first one lowest, are then joined two, four and eight
+// at a time into the whole number.  Inline: on the way of every value of a
+// file.
+[[gnu::always_inline]] inline bool scan_short_decimal(std::string_view line, ShortDecimal& value) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (negative || *p == '+')) ++p;
+  const auto n = static_cast<std::size_t>(end - p);
+  if (n - 1 >= 8) return scan_internal::scan_unsigned_decimal(p, end, negative, value);
+
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = kOnes * 0x80;
+  const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * n);
+  const std::uint64_t d = (scan_internal::word_of(p, n) ^ (kOnes * '0')) & used;
+  // The top bit of each byte that is no digit (above 9, or a byte beyond
+  // 7 bits): 0x76 + a byte below 0x80 carries into its top bit exactly from
+  // 10 on, and never beyond it.
+  const std::uint64_t others = ((((d & ~kHigh) + kOnes * 0x76) | d) & kHigh) & used;
+  // The first of them: the bytes below it, and its own byte (none, and every
+  // byte below, when all are digits).
+  const std::uint64_t first = (others & (0 - others)) >> 7;
+  const std::uint64_t below = first - 1;
+  const std::uint64_t first_byte = first * 0xFF;
+  const bool one_point =
+      (others & (others - 1)) == 0 && (d & first_byte) == ((kOnes * ('.' ^ '0')) & first_byte);
+  const std::size_t count = n - (others != 0 ? 1 : 0);
+  if (!one_point || count == 0) {
+    return scan_internal::scan_unsigned_decimal(p, end, negative, value);
+  }
+
+  const std::uint64_t digits = (d & below) | ((d >> 8) & ~below);
+  // The digits before the point: up to the point, or to the first byte
+  // beyond the number (eight when it fills the word).
+  const int before = std::countr_zero(others | (kHigh & ~used)) / 8;
+  // As an eight-digit number with leading zeros, its first digit the lowest
+  // byte, joined two, four and eight digits at a time.
+  std::uint64_t w = digits << (8 * (8 - count));
+  w = (w * (10 * 256 + 1)) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+  w = ((w & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+  // The first nonzero digit is the lowest nonzero byte.
+  const int kept = digits == 0 ? 0 : static_cast<int>(count) - std::countr_zero(digits) / 8;
+  value.negative = negative && kept != 0;
+  value.whole = w;
+  value.scale = before - static_cast<std::int64_t>(count);
+  value.count = kept;
+  return true;
+}
 
 // The same decimal as scan_line gives it: the digits as text.
 TypedDecimal typed_decimal(const ShortDecimal& value);

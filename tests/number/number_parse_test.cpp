@@ -312,8 +312,10 @@ RandomDecimal random_plain_decimal(std::mt19937_64& rng) {
   const bool no_point = j == 0 && below(2) == 0;
   const int sign = static_cast<int>(below(3));
   RandomDecimal d;
-  d.typed = std::string(sign == 0 ? "" : sign == 1 ? "+" : "-") + digits.substr(0, point) +
-            (no_point ? "" : ".") + digits.substr(point);
+  d.typed = std::string(sign == 0   ? ""
+                        : sign == 1 ? "+"
+                                    : "-") +
+            digits.substr(0, point) + (no_point ? "" : ".") + digits.substr(point);
   d.reference = (sign == 2 ? "-" : "") + digits + "e-" + std::to_string(j);
   return d;
 }
@@ -412,6 +414,31 @@ TEST(ParseLine, PlainNumbersConvertAsTheGeneralPathDoes) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(onto_halfway, 100);
+}
+
+// Every usual number of up to six digits, wherever its point is: each
+// whole number below 10^6 on each scale from 10^0 to 10^-9, converted from
+// the whole number against the general conversion of the same decimal
+// written with an exponent.
+TEST(ParseLine, EverySixDigitNumberConvertsAsTheGeneralPathDoes) {
+  int mismatches = 0;
+  for (std::uint64_t m = 0; m < 1000000; ++m) {
+    const std::string digits = std::to_string(m);
+    for (int j = 0; j <= 9; ++j) {
+      console::ShortDecimal y;
+      y.negative = m % 2 == 1;
+      y.whole = m;
+      y.scale = -j;
+      y.count = m == 0 ? 0 : static_cast<int>(digits.size());
+      const std::string general = (y.negative ? "-" : "") + digits + "E-" + std::to_string(j);
+      const ParsedLine got = console::short_decimal_real(y);
+      const ParsedLine want = parse_line(general);
+      if (!same(got, want) && ++mismatches <= 10) {
+        ADD_FAILURE() << general << ": " << describe(got) << ", want " << describe(want);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // number_text(x), typed back, gives the Real nearest to the printed value,

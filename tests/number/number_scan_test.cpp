@@ -6,9 +6,9 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-#include <string>
 
 #include "console/numeric/number_parse.h"
 
@@ -61,18 +61,24 @@ TEST(ScanLine, RefusesWhatIsNotOneNumber) {
   EXPECT_EQ(scan_line("&H10000").kind, ScanResult::too_many_bits);
 }
 
-// The usual number read in one pass (eight bytes at a time where it has at
-// most eight) against the general scan: every text of up to six bytes over
-// digits, a point, the signs, a letter and a byte beyond 7 bits, and random
-// such texts of seven to ten bytes.  Read exactly when the general scan
-// finds one number, as the same decimal.
+// The usual number read in one pass (as one word where it has at most eight
+// bytes after its sign) against the general scan: every text of up to six
+// bytes over digits, a point, the signs, a letter and a byte beyond 7 bits,
+// every text of seven and eight bytes over fewer of them (the point and the
+// other byte at every place), and random such texts of seven to 22 bytes.
+// Read exactly when the general scan finds one number of at most 19 digits,
+// as the same decimal.  Each text lies between digits and points that a
+// byte read beyond its ends would take in.
 TEST(ScanLine, ShortDecimalsAsTheGeneralScanReadsThem) {
   const std::string alphabet = "0159.-+x\x80";
   const auto check = [](const std::string& text) {
+    const std::string padded = "9.9" + text + "9.9";
     console::ShortDecimal got;
-    const bool read = console::scan_short_decimal(text, got);
+    const bool read =
+        console::scan_short_decimal(std::string_view(padded).substr(3, text.size()), got);
     const console::ScannedLine want = console::scan_line(text);
-    ASSERT_EQ(read, want.kind == console::ScanResult::number) << text;
+    ASSERT_EQ(read, want.kind == console::ScanResult::number && want.value.digits.size() <= 19)
+        << text;
     if (!read) return;
     const console::TypedDecimal typed = console::typed_decimal(got);
     ASSERT_EQ(typed.negative, want.value.negative) << text;
@@ -80,21 +86,28 @@ TEST(ScanLine, ShortDecimalsAsTheGeneralScanReadsThem) {
     ASSERT_EQ(typed.scale, want.value.scale) << text;
     ASSERT_EQ(got.count, static_cast<int>(want.value.digits.size())) << text;
   };
-  std::vector<std::string> texts = {""};
-  for (std::size_t length = 1; length <= 6; ++length) {
-    std::vector<std::string> longer;
-    for (const std::string& t : texts) {
-      if (t.size() + 1 != length) continue;
-      for (const char c : alphabet) longer.push_back(t + c);
+  // Every text over `letters` of the lengths `from` to `to`.
+  const auto every_text = [&check](const std::string& letters, std::size_t from, std::size_t to) {
+    std::vector<std::string> texts = {""};
+    for (std::size_t length = 1; length <= to; ++length) {
+      std::vector<std::string> longer;
+      for (const std::string& t : texts) {
+        for (const char c : letters) longer.push_back(t + c);
+      }
+      texts = std::move(longer);
+      if (length >= from) {
+        for (const std::string& t : texts) check(t);
+      }
     }
-    texts.insert(texts.end(), longer.begin(), longer.end());
-  }
-  for (const std::string& t : texts) check(t);
+  };
+  check("");
+  every_text(alphabet, 1, 6);
+  every_text("07.-x", 7, 8);
   std::mt19937_64 rng(8);
   const std::string digits = "0123456789";
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 400000; ++i) {
     std::string t;
-    const std::size_t length = 7 + rng() % 4;
+    const std::size_t length = 7 + rng() % 16;
     for (std::size_t j = 0; j < length; ++j) {
       const bool digit = rng() % 8 != 0;
       t += digit ? digits[rng() % 10] : alphabet[rng() % alphabet.size()];
