@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace console {
 namespace {
 
@@ -166,6 +170,91 @@ std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes) {
   }
   while (end > 0 && kGlyphs[codes[end - 1]] == U' ') --end;
   return end;
+}
+
+namespace {
+
+// Where the row's codes stop being printable ASCII before its trailing
+// blanks end: the end of its shown codes (without the trailing blanks,
+// codes 0 and 32) and whether all of them are printable ASCII.
+struct RowReading {
+  std::size_t end = 0;
+  bool ascii = false;
+};
+
+#if defined(__SSE2__)
+// A row whose length is a multiple of 16 read sixteen codes at a time: its
+// trailing blanks from the end, then its codes up to them.
+RowReading read_row_by_16(const std::uint8_t* p, std::size_t size) {
+  const __m128i blank = _mm_set1_epi8(0x20);
+  RowReading reading;
+  for (std::size_t i = size; i > 0; i -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+    const auto blanks = static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, blank), blank)));
+    if (blanks != 0xFFFF) {
+      const auto shown = static_cast<std::uint16_t>(~blanks);
+      reading.end = i - static_cast<std::size_t>(std::countl_zero(shown));
+      break;
+    }
+  }
+  // A code c is printable ASCII, 0x20 to 0x7E, when c + 0x60 as a signed
+  // byte is below -33: 0x20 becomes -128, 0x7E becomes -34, 0x7F -33 and
+  // 0x1F 127.
+  const __m128i lift = _mm_set1_epi8(0x60);
+  const __m128i limit = _mm_set1_epi8(-33);
+  for (std::size_t i = 0; i < reading.end; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto others = static_cast<std::uint32_t>(static_cast<std::uint16_t>(
+        ~_mm_movemask_epi8(_mm_cmpgt_epi8(limit, _mm_add_epi8(v, lift)))));
+    // Only the codes before the end count.
+    if (reading.end - i < 16) others &= (std::uint32_t{1} << (reading.end - i)) - 1;
+    if (others != 0) return reading;
+  }
+  reading.ascii = true;
+  return reading;
+}
+#endif
+
+RowReading read_row(std::span<const std::uint8_t> codes) {
+#if defined(__SSE2__)
+  if (codes.size() % 16 == 0) return read_row_by_16(codes.data(), codes.size());
+#endif
+  RowReading reading;
+  reading.end = without_trailing_blanks(codes);
+  reading.ascii = printable_run_end(codes.first(reading.end), 0) == reading.end;
+  return reading;
+}
+
+}  // namespace
+
+std::size_t row_line(std::span<const std::uint8_t> codes, char* out) {
+  const RowReading reading = read_row(codes);
+  if (reading.ascii) {
+    // A row of 80 codes is copied whole, in a few moves; the room holds it.
+    if (codes.size() == 80) {
+      std::memcpy(out, codes.data(), 80);
+    } else {
+      std::memcpy(out, codes.data(), reading.end);
+    }
+    out[reading.end] = '\n';
+    return reading.end + 1;
+  }
+  std::string text;
+  append_cp437_utf8(text, codes.first(reading.end));
+  text += '\n';
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
+void append_row_line(std::string& out, std::span<const std::uint8_t> codes) {
+  const RowReading reading = read_row(codes);
+  if (reading.ascii) {
+    out.append(reinterpret_cast<const char*>(codes.data()), reading.end);
+  } else {
+    append_cp437_utf8(out, codes.first(reading.end));
+  }
+  out += '\n';
 }
 
 }  // namespace console

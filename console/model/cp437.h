@@ -27,5 +27,16 @@ std::string cp437_to_utf8(const std::string& codes);
 // blank) are cut off.
 void append_cp437_utf8(std::string& out, std::span<const std::uint8_t> codes);
 std::size_t without_trailing_blanks(std::span<const std::uint8_t> codes);
+// A row as a line of text: the UTF-8 of its codes up to its trailing blanks,
+// then a line feed, added to `out`.  A row of 80 codes that is printable
+// ASCII up to its trailing blanks (nearly every row) is looked at sixteen
+// codes at a time and added in one piece.
+void append_row_line(std::string& out, std::span<const std::uint8_t> codes);
+// The same line written at `out`, which has room for row_line_room(codes.size())
+// bytes; its length.
+std::size_t row_line(std::span<const std::uint8_t> codes, char* out);
+constexpr std::size_t row_line_room(std::size_t codes) {
+  return 3 * codes + 1;
+}
 
 }  // namespace console

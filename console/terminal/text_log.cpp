@@ -14,9 +14,7 @@ namespace {
 // blanks removed.
 void append_lines(std::string& out, const Screen& screen, int first, int last) {
   for (int r = first; r <= last; ++r) {
-    const std::span<const std::uint8_t> cells = screen.cells[static_cast<std::size_t>(r - 1)];
-    append_cp437_utf8(out, cells.first(without_trailing_blanks(cells)));
-    out += '\n';
+    append_row_line(out, screen.cells[static_cast<std::size_t>(r - 1)]);
   }
 }
 
@@ -40,7 +38,9 @@ void TextLog::send(const Screen& screen, int first, int last) {
 }
 
 void TextLog::scrolling(const Screen& before) {
-  send(before, 1, 1);
+  // One row, made in place.
+  char line[row_line_room(kColumns)];
+  sink_(std::string_view(line, row_line(before.cells[0], line)));
 }
 
 void TextLog::clearing(const Screen& before) {

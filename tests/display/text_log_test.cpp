@@ -120,6 +120,37 @@ TEST(TextLog, EveryCodeInEveryPlaceOfAnAsciiRunIsItsGlyph) {
   }
 }
 
+// A row's line, read sixteen codes at a time: every code in every column of
+// a row of letters followed by blanks of both kinds is the line the row's
+// codes, each its glyph, make without the trailing blanks, added to a text
+// or made in place.
+TEST(TextLog, EveryCodeInEveryColumnOfARowMakesTheRowsLine) {
+  for (const std::size_t letters : {0, 15, 16, 37, 80}) {
+    for (int code = 0; code < 256; ++code) {
+      for (std::size_t place = 0; place < console::kColumns; ++place) {
+        std::vector<std::uint8_t> codes(console::kColumns);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+          codes[i] = i < letters ? 'q' : (i % 3 == 0 ? 0 : 32);
+        }
+        codes[place] = static_cast<std::uint8_t>(code);
+        std::size_t end = codes.size();
+        while (end > 0 && (codes[end - 1] == 0 || codes[end - 1] == 32)) --end;
+        std::string want = "<";
+        for (std::size_t i = 0; i < end; ++i) want += console::cp437_to_utf8(codes[i]);
+        want += '\n';
+        std::string got = "<";
+        console::append_row_line(got, codes);
+        ASSERT_EQ(got, want) << letters << " letters, code " << code << " in column "
+                             << place + 1;
+        char line[console::row_line_room(console::kColumns)];
+        const std::string_view made(line, console::row_line(codes, line));
+        ASSERT_EQ(made, std::string_view(want).substr(1)) << "in place: " << letters << " letters, code " << code
+                             << " in column " << place + 1;
+      }
+    }
+  }
+}
+
 TEST(TextLog, TeeGivesTheTerminalAndTheLogTheSameSession) {
   Session s(25, 80);
   s.clear();
