@@ -36,16 +36,27 @@ Real input_number(Console& c, std::string_view prompt) {
 }
 
 TypedNumber input_typed_number(Console& c, std::string_view prompt) {
+  write_all(c, prompt);
+  write_all(c, "? ");
+  return typed_number_after(c, prompt);
+}
+
+TypedNumber typed_number_after(Console& c, std::string_view prompt) {
   for (;;) {
-    write_all(c, prompt);
-    write_all(c, "? ");
-    const EditedLine line = edit_line(c);
-    if (line.end != LineEnd::enter) {
-      // Ctrl-C, or no key will ever come: the line so far is dropped.
-      break_stop(c);
+    // A line the keyboard hands whole is read where it stands; any other
+    // is edited key by key.
+    std::string_view text;
+    EditedLine edited;
+    if (!take_typed_line(c, text)) {
+      edited = edit_line(c);
+      if (edited.end != LineEnd::enter) {
+        // Ctrl-C, or no key will ever come: the line so far is dropped.
+        break_stop(c);
+      }
+      text = edited.text;
     }
     line_end(c.screen, c.display);
-    TypedLine typed = typed_line(line.text);
+    TypedLine typed = typed_line(text);
     switch (typed.parsed.kind) {
       case LineValue::number:
         return {typed.parsed.value, std::move(typed.exact)};
@@ -57,6 +68,8 @@ TypedNumber input_typed_number(Console& c, std::string_view prompt) {
         write_message(c, "?Redo from start");
         break;
     }
+    write_all(c, prompt);
+    write_all(c, "? ");
   }
 }
 

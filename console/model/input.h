@@ -23,6 +23,11 @@ struct TypedNumber {
 // input_number, keeping the exact value of the accepted line beside its Real.
 TypedNumber input_typed_number(Console& c, std::string_view prompt);
 
+// input_typed_number once the prompt and "? " stand on the screen: the line
+// is edited from the cursor, and the prompt is written again only when the
+// line is asked for again.
+TypedNumber typed_number_after(Console& c, std::string_view prompt);
+
 // Takes one key from the queue, shows nothing.  Takes nothing when the keys
 // do not come from a person (Keyboard::interactive() is false).
 void wait_for_key(Console& c);

@@ -85,6 +85,17 @@ class Keyboard {
   // comes (take_typed() gives nothing there either).  The line editor ends
   // a line typed in one go with it, with no show before it.
   virtual bool take_enter() { return false; }
+  // A whole line at the front of the queue that is there without a wait:
+  // printable characters (codes 32 to 126, none at all for an empty line)
+  // and the Enter after them, taken as next_key() would take them one by
+  // one; `line` holds the characters, valid until the next call.  False,
+  // and nothing taken, when no such line is there, or where each key is to
+  // be shown as it comes.  The line editor types such a line and ends it
+  // with no show before it.
+  virtual bool take_line(std::string_view& line) {
+    static_cast<void>(line);
+    return false;
+  }
 };
 
 }  // namespace console

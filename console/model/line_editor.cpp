@@ -132,6 +132,18 @@ class Editor {
   explicit Editor(Console& c)
       : c_(c), start_((c.screen.row - 1) * kColumns + (c.screen.column - 1)) {}
 
+  // A whole line handed at once: typed as the run of its characters, and
+  // ended by its Enter.  The length of the line it makes: the characters
+  // past the longest line only beep, so that it is the first of them.
+  std::size_t type_line(std::string_view line) {
+    place(cursor_);
+    type_run(line);
+    insert_ = false;
+    cursor_ = line_.size();
+    place(cursor_);
+    return line_.size();
+  }
+
   EditedLine run() {
     for (;;) {
       place(cursor_);
@@ -314,7 +326,24 @@ class Editor {
 }  // namespace
 
 EditedLine edit_line(Console& c) {
+  std::string_view line;
+  if (take_typed_line(c, line)) return EditedLine{LineEnd::enter, std::string(line)};
   return Editor(c).run();
+}
+
+bool take_typed_line(Console& c, std::string_view& line) {
+  if (!c.keyboard.take_line(line)) return false;
+  const auto room = static_cast<std::size_t>(kColumns - c.screen.column + 1);
+  if (line.size() < room) {
+    // A fresh line that ends within the cursor's row, in overtype mode:
+    // its characters stand in the cells from the cursor on, and the cursor
+    // after them, on the same row.
+    std::copy(line.begin(), line.end(), &c.screen.cells[c.screen.row - 1][c.screen.column - 1]);
+    c.screen.column += static_cast<int>(line.size());
+    return true;
+  }
+  line = line.substr(0, Editor(c).type_line(line));
+  return true;
 }
 
 }  // namespace console

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/model/console.h"
 
@@ -29,5 +30,12 @@ struct EditedLine {
 // without).  Returns with the screen cursor just after the last character
 // of the line (no line end written), whatever key ended it.
 EditedLine edit_line(Console& c);
+
+// A whole line that the keyboard hands at once (Keyboard::take_line),
+// typed at the cursor as edit_line would type its keys, and ended by its
+// Enter: true, `line` its text (valid until the keyboard's next call), the
+// screen cursor just after it.  False, with nothing taken or typed, when the
+// keyboard has no such line.
+bool take_typed_line(Console& c, std::string_view& line);
 
 }  // namespace console

@@ -357,6 +357,19 @@ bool KeyDecoder::take_enter() {
   return true;
 }
 
+bool KeyDecoder::take_line(std::string_view& line) {
+  if (settings_.terminal || settings_.erase == kLineFeed) return false;
+  std::size_t end = start_;
+  while (end < pending_.size() && is_printable_key(pending_[end])) ++end;
+  if (end == pending_.size() || pending_[end] != static_cast<char>(kLineFeed)) return false;
+  // A LF right after a CR belongs to the CR's Enter.
+  if (end == start_ && after_cr_) return false;
+  line = std::string_view(pending_).substr(start_, end - start_);
+  start_ = end + 1;
+  after_cr_ = false;
+  return true;
+}
+
 std::optional<Key> KeyDecoder::next(bool more_may_follow) {
   if (start_ < pending_.size() && is_printable_key(pending_[start_])) {
     after_cr_ = false;

@@ -74,6 +74,11 @@ class KeyDecoder {
   // From a file, a LF at the front that next() would give as an Enter of
   // its own: taken, true.  False, and nothing taken, for anything else.
   bool take_enter();
+  // From a file, the printable ASCII characters at the front and the LF
+  // right after them that take_printable() and take_enter() would take:
+  // taken, true, `line` the characters (valid until the next feed or
+  // next()).  False, and nothing taken, for anything else.
+  bool take_line(std::string_view& line);
 
   // Bytes are held that do not make a whole key yet.
   bool holding() const { return start_ < pending_.size(); }

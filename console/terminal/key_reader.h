@@ -40,6 +40,13 @@ class KeyReader {
     pause_end_ = -1;
     return true;
   }
+  // A line there is without waiting, as key_now() would give its keys,
+  // when it is a file's line (KeyDecoder::take_line).
+  bool take_line(std::string_view& line) {
+    if (held_ || !decoder_.take_line(line)) return false;
+    pause_end_ = -1;
+    return true;
+  }
   // Waits until input comes (it is then read), the wake pipe is written or
   // the pause after an Esc passes.
   void wait();

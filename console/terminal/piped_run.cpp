@@ -25,6 +25,7 @@ class PipedKeys final : public Keyboard {
   bool interactive() const override { return false; }
   std::string_view take_typed() override { return decoder_.take_printable(); }
   bool take_enter() override { return decoder_.take_enter(); }
+  bool take_line(std::string_view& line) override { return decoder_.take_line(line); }
 
   const std::optional<std::string>& ended_at() const { return ended_at_; }
 

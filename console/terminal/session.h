@@ -62,6 +62,7 @@ class Session {
     bool interactive() const override { return s_.files_.keys_from_terminal; }
     std::string_view take_typed() override { return s_.take_typed(); }
     bool take_enter() override { return s_.take_enter(); }
+    bool take_line(std::string_view& line) override { return s_.take_line(line); }
 
    private:
     Session& s_;
@@ -71,6 +72,7 @@ class Session {
   Key next_key();
   std::string_view take_typed();
   bool take_enter();
+  bool take_line(std::string_view& line);
   // About to wait for a key: the screen brought up to date, the session
   // text so far to its reader.
   void about_to_wait();

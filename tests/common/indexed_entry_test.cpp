@@ -1,7 +1,7 @@
 // The prompt of a table's value, written at once when it stays on the
 // cursor's row: the screen it leaves is the one its pieces leave when they
-// are printed one by one, wherever the cursor starts and however long the
-// name and the counters are.
+// are printed one by one and the value typed key by key, wherever the
+// cursor starts and however long the name and the counters are.
 #include "programs/common/indexed_entry.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,13 @@ using console::Real;
 
 struct PromptRun {
   testing_support::RecordingDisplay display;
-  testing_support::ScriptedKeyboard keyboard{testing_support::typed("7\n"), true, true};
+  testing_support::ScriptedKeyboard keyboard;
   console::Console c{display, keyboard};
 
-  // Row 5 full of marks, then the cursor on it at `column`.
-  explicit PromptRun(int column) {
+  // Row 5 full of marks, then the cursor on it at `column`; the value is
+  // typed as a line handed whole, or key by key.
+  explicit PromptRun(int column, bool typed_lines = true)
+      : keyboard(testing_support::typed("7\n"), true, true, typed_lines) {
     c.screen.cells[4].fill('x');
     c.screen.row = 5;
     c.screen.column = column;
@@ -65,7 +67,7 @@ TEST(IndexedPrompt, LeavesTheScreenItsPiecesLeaveOneByOne) {
       PromptRun at_once(column);
       const Real got = p.two ? common::read_indexed(at_once.c, p.name, p.first, p.second)
                              : common::read_indexed(at_once.c, p.name, p.first);
-      PromptRun pieces(column);
+      PromptRun pieces(column, false);
       const Real want = one_by_one(pieces.c, p.name, p.first, p.two ? &p.second : nullptr);
       EXPECT_EQ(got.bits(), want.bits());
       ASSERT_EQ(testing_support::screen_dump(at_once.c.screen),

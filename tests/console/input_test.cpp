@@ -354,9 +354,10 @@ TEST(LineEditor, EditsAWrappedLineAfterItScrolled) {
   }
 }
 
-// A keyboard that hands the printable characters in runs (a session with
-// no terminal view) edits every line exactly as one that hands them key by
-// key: the same line, screen, cursor, scrolls and beeps.
+// A keyboard that hands the printable characters in runs, or whole lines
+// (a session with no terminal view), edits every line exactly as one that
+// hands them key by key: the same line, screen, cursor, scrolls and beeps,
+// from a column near the row's end and from the start of a row.
 TEST(LineEditor, PrintableRunsEditAsTheirKeysOneByOne) {
   const Key del = ext(ExtendedKey::del);
   const struct {
@@ -371,6 +372,9 @@ TEST(LineEditor, PrintableRunsEditAsTheirKeysOneByOne) {
       {"inserting into a full line", repeat(ch('0'), 254) + kLeft + kIns + typed("56")},
       {"a tab between runs", typed("1") + ch(9) + typed("2 3")},
       {"erased, then typed again", typed("99") + ch(27) + typed("1e3")},
+      {"an empty line", {}},
+      {"a line that ends in the row's last column", typed(std::string(80, '3'))},
+      {"a line that ends one column before it", typed(std::string(79, '3'))},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
@@ -379,8 +383,8 @@ TEST(LineEditor, PrintableRunsEditAsTheirKeysOneByOne) {
       std::string dump;
       int row, column, scrolls, beeps;
     };
-    const auto edit = [&](bool typed_runs) {
-      ScriptedKeyboard keyboard(t.keys + kEnter, false, typed_runs);
+    const auto edit = [&](bool typed_runs, bool typed_lines, int column) {
+      ScriptedKeyboard keyboard(t.keys + kEnter, false, typed_runs, typed_lines);
       RecordingDisplay display;
       console::Console c{display, keyboard};
       for (int r = 1; r <= 24; ++r) {
@@ -389,20 +393,24 @@ TEST(LineEditor, PrintableRunsEditAsTheirKeysOneByOne) {
         console::print_text(c, "row " + std::to_string(r));
       }
       c.screen.row = 24;
-      c.screen.column = 75;
+      c.screen.column = column;
       console::EditedLine line = console::edit_line(c);
       return Edit{std::move(line), screen_dump(c.screen), c.screen.row, c.screen.column,
                   display.scrolls, display.beeps};
     };
-    const Edit by_key = edit(false);
-    const Edit by_run = edit(true);
-    EXPECT_EQ(by_run.line.text, by_key.line.text);
-    EXPECT_EQ(by_run.line.end, by_key.line.end);
-    EXPECT_EQ(by_run.dump, by_key.dump);
-    EXPECT_EQ(by_run.row, by_key.row);
-    EXPECT_EQ(by_run.column, by_key.column);
-    EXPECT_EQ(by_run.scrolls, by_key.scrolls);
-    EXPECT_EQ(by_run.beeps, by_key.beeps);
+    for (const int column : {75, 1}) {
+      SCOPED_TRACE(column);
+      const Edit by_key = edit(false, false, column);
+      for (const Edit& by_run : {edit(true, false, column), edit(true, true, column)}) {
+        EXPECT_EQ(by_run.line.text, by_key.line.text);
+        EXPECT_EQ(by_run.line.end, by_key.line.end);
+        EXPECT_EQ(by_run.dump, by_key.dump);
+        EXPECT_EQ(by_run.row, by_key.row);
+        EXPECT_EQ(by_run.column, by_key.column);
+        EXPECT_EQ(by_run.scrolls, by_key.scrolls);
+        EXPECT_EQ(by_run.beeps, by_key.beeps);
+      }
+    }
   }
 }
 

@@ -18,8 +18,28 @@ std::vector<Key> typed(std::string_view text) {
   return keys;
 }
 
-ScriptedKeyboard::ScriptedKeyboard(std::vector<Key> keys, bool interactive, bool typed_runs)
-    : keys_(std::move(keys)), interactive_(interactive), typed_runs_(typed_runs) {}
+ScriptedKeyboard::ScriptedKeyboard(std::vector<Key> keys, bool interactive, bool typed_runs,
+                                   bool typed_lines)
+    : keys_(std::move(keys)),
+      interactive_(interactive),
+      typed_runs_(typed_runs),
+      typed_lines_(typed_lines) {}
+
+bool ScriptedKeyboard::take_line(std::string_view& line) {
+  std::size_t end = next_;
+  while (typed_lines_ && end < keys_.size() && keys_[end].kind == Key::Kind::character &&
+         keys_[end].code >= 32 && keys_[end].code <= 126) {
+    ++end;
+  }
+  if (!typed_lines_ || end == keys_.size() || keys_[end] != Key::character(console::kEnter)) {
+    return false;
+  }
+  run_.clear();
+  for (; next_ < end; ++next_) run_ += static_cast<char>(keys_[next_].code);
+  ++next_;
+  line = run_;
+  return true;
+}
 
 std::string_view ScriptedKeyboard::take_typed() {
   run_.clear();

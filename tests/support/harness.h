@@ -16,14 +16,16 @@ std::vector<console::Key> typed(std::string_view text);
 
 // Keys in order, then console::Key::end_of_input() for ever.  With
 // `typed_runs`, take_typed() hands the printable characters at the front
-// in one piece, as a session with no terminal view does.
+// in one piece, as a session with no terminal view does; with `typed_lines`
+// take_line() hands such characters and the Enter after them in one piece.
 class ScriptedKeyboard final : public console::Keyboard {
  public:
   explicit ScriptedKeyboard(std::vector<console::Key> keys, bool interactive = true,
-                            bool typed_runs = false);
+                            bool typed_runs = false, bool typed_lines = false);
   console::Key next_key() override;
   bool interactive() const override { return interactive_; }
   std::string_view take_typed() override;
+  bool take_line(std::string_view& line) override;
   std::size_t keys_left() const { return keys_.size() - next_; }
 
  private:
@@ -31,6 +33,7 @@ class ScriptedKeyboard final : public console::Keyboard {
   std::size_t next_ = 0;
   bool interactive_;
   bool typed_runs_;
+  bool typed_lines_;
   std::string run_;
 };
 

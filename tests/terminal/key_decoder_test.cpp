@@ -397,7 +397,8 @@ TEST(KeyDecoder, FromAFileCrLfAndCrLfAreEachOneEnter) {
 
 // The printable characters taken in runs, and the Enter of a file's LF
 // taken after a run, are the keys next() gives one by one, and what follows
-// decodes as it would after those keys.
+// decodes as it would after those keys; so are a file's whole lines taken
+// with their LF.
 TEST(KeyDecoder, PrintableRunsAndTheirEnterAreTheKeysOneByOne) {
   KeyDecoderSettings file;
   file.terminal = false;
@@ -440,6 +441,24 @@ TEST(KeyDecoder, PrintableRunsAndTheirEnterAreTheKeysOneByOne) {
       got.push_back(*key);
     }
     EXPECT_EQ(got, expected);
+
+    // Whole lines first, where there are.
+    KeyDecoder in_lines(in.settings);
+    in_lines.feed(in.bytes);
+    in_lines.end_input();
+    got.clear();
+    for (;;) {
+      std::string_view line;
+      if (in_lines.take_line(line)) {
+        for (const char c : line) got.push_back(ch(static_cast<std::uint8_t>(c)));
+        got.push_back(ch(13));
+        continue;
+      }
+      const auto key = in_lines.next();
+      if (!key) break;
+      got.push_back(*key);
+    }
+    EXPECT_EQ(got, expected) << "by lines";
   }
 }
 
