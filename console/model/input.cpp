@@ -1,5 +1,6 @@
 #include "console/model/input.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "console/model/line_editor.h"
@@ -20,13 +21,19 @@ void write_message(Console& c, std::string_view message) {
   line_end(c.screen, c.display);
 }
 
-// The typed line converted.  The usual typed number (a sign, digits and a
-// point) is read in one pass here, as parse_typed_line reads it first;
-// every other line goes to parse_typed_line.
-TypedLine typed_line(std::string_view text) {
-  ShortDecimal scanned;
-  if (scan_short_decimal(text, scanned)) return {short_decimal_real(scanned), typed_decimal(scanned)};
-  return parse_typed_line(text);
+// The decimal of the usual typed number as scan_line gives it: its `count`
+// digits are those of its whole number, written from the last one up.
+TypedDecimal typed_digits(const ShortDecimal& scanned) {
+  TypedDecimal typed;
+  typed.negative = scanned.negative;
+  typed.scale = scanned.scale;
+  typed.digits.resize(static_cast<std::size_t>(scanned.count));
+  std::uint64_t whole = scanned.whole;
+  for (auto digit = typed.digits.rbegin(); digit != typed.digits.rend(); ++digit) {
+    *digit = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  return typed;
 }
 
 }  // namespace
@@ -56,10 +63,21 @@ TypedNumber typed_number_after(Console& c, std::string_view prompt) {
       text = edited.text;
     }
     line_end(c.screen, c.display);
-    TypedLine typed = typed_line(text);
+    // The usual typed number (a sign, digits and a point) is read in one
+    // pass here, as parse_typed_line reads it first; every other line goes
+    // to parse_typed_line.
+    ShortDecimal scanned;
+    const bool usual = scan_short_decimal(text, scanned);
+    TypedLine typed;
+    if (usual) {
+      typed.parsed = short_decimal_real(scanned);
+    } else {
+      typed = parse_typed_line(text);
+    }
     switch (typed.parsed.kind) {
       case LineValue::number:
-        return {typed.parsed.value, std::move(typed.exact)};
+        if (usual) return {typed.parsed.value, typed_digits(scanned), scanned};
+        return {typed.parsed.value, std::move(typed.exact), std::nullopt};
       case LineValue::overflow:
         write_message(c, "Overflow");
         write_message(c, "?Redo from start");

@@ -1,6 +1,7 @@
 // Keyboard input: numbers through the line editor, and the key wait.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/model/console.h"
@@ -18,6 +19,10 @@ Real input_number(Console& c, std::string_view prompt);
 struct TypedNumber {
   Real value;
   TypedDecimal exact;
+  // The usual typed number (a sign, at most 19 digits and a point) as
+  // scan_short_decimal read it, for sums that take it without its digits
+  // as text; nothing for any other line.
+  std::optional<ShortDecimal> scanned;
 };
 
 // input_number, keeping the exact value of the accepted line beside its Real.

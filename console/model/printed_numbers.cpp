@@ -11,7 +11,8 @@ namespace console {
 std::string_view PrintedNumbers::made(Real x, Slot& slot) {
   std::string made = number_text(x);
   if (made.size() > kLongest) {
-    // Not a form number_text makes; kept aside all the same.
+    // Not a form number_text makes; kept aside all the same (it is longer
+    // than kReadable - 1 bytes, so kReadable of them may be read).
     slot.length = 0;
     longer_ = std::move(made);
     return longer_;

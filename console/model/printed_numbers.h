@@ -18,7 +18,10 @@ namespace console {
 class PrintedNumbers {
  public:
   // number_text(x); valid until the next call.  A form already kept is
-  // found without a call.
+  // found without a call.  Its characters stand at the start of at least
+  // kReadable bytes that may all be read (a slot holds that many), so that
+  // a short form can be copied as one block of that size.
+  static constexpr std::size_t kReadable = 16;
   std::string_view text(Real x) {
     const std::uint32_t bits = x.bits();
     Slot& slot = slots_[slot_of(bits)];
@@ -35,8 +38,9 @@ class PrintedNumbers {
   struct Slot {
     std::uint32_t bits = 0;
     std::uint8_t length = 0;  // 0: empty (no printed form is empty)
-    std::array<char, kLongest> text{};
+    std::array<char, kReadable> text{};
   };
+  static_assert(kLongest < kReadable);
   static std::size_t slot_of(std::uint32_t bits) {
     // A positive whole number below 128 has a binary length of 1 to 7 (its
     // biased exponent less 128) and nothing in its significand below that.

@@ -1,6 +1,7 @@
 #include "programs/common/indexed_entry.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "console/model/input.h"
 #include "console/model/output.h"
@@ -25,31 +26,38 @@ namespace {
 // one by one: each of them fits, so the fit rule writes no line end, and
 // none of them reaches the row's end.  Each counter is printed as
 // print_number prints it (its printed form and a blank); its form is copied
-// out right after it is looked up, as one lookup may replace another's.
-// False, with nothing written, when the prompt would not stay on the row.
+// out, as one block, right after it is looked up, as one lookup may replace
+// another's.  False, with nothing written, when the prompt would not stay
+// on the row.
 bool written_within_row(Console& c, std::string_view name, Real first, const Real* second) {
+  constexpr std::size_t kBlock = console::PrintedNumbers::kReadable;
   const auto room = static_cast<std::size_t>(console::kColumns - c.screen.column);
   if (name.size() > room) return false;
-  // The longest printed form is 15 characters: the prompt takes at most
-  // the name, two of them and eight more.
-  char prompt[console::kColumns + 2 * 15 + 8];
+  // The name, two forms of at most kBlock characters, each copied as a
+  // block of kBlock, and eight more.
+  char prompt[console::kColumns + 2 * kBlock + 8];
   char* end = prompt;
-  const auto put = [&end](std::string_view piece) {
-    for (const char ch : piece) *end++ = ch;
+  std::memcpy(end, name.data(), name.size());
+  end += name.size();
+  const auto put_form = [&end](std::string_view form) {
+    if (form.size() > kBlock) return false;
+    std::memcpy(end, form.data(), kBlock);
+    end += form.size();
+    return true;
   };
-  put(name);
   *end++ = '(';
-  put(c.numbers.text(first));
+  if (!put_form(c.numbers.text(first))) return false;
   *end++ = ' ';
   if (second != nullptr) {
     *end++ = ',';
-    put(c.numbers.text(*second));
+    if (!put_form(c.numbers.text(*second))) return false;
     *end++ = ' ';
   }
-  put(")=? ");
+  std::memcpy(end, ")=? ", 4);
+  end += 4;
   const auto length = static_cast<std::size_t>(end - prompt);
   if (length > room) return false;
-  std::copy(prompt, end, &c.screen.cells[c.screen.row - 1][c.screen.column - 1]);
+  std::memcpy(&c.screen.cells[c.screen.row - 1][c.screen.column - 1], prompt, length);
   c.screen.column += static_cast<int>(length);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "programs/oneway/oneway.h"
 
 #include <memory>
+#include <vector>
 
 #include "analyses/treatment_values.h"
 #include "console/model/output.h"
@@ -53,27 +54,40 @@ void print_title(Console& c) {
 
 // The typed values go to the tables and, exactly as typed, to the exact
 // design and to the values as written for the analyses below the report.
+// The counters step from 1 by exact additions, so each one's slot of the
+// tables is counted beside it as a whole number (a slot past a table's end
+// is refused as at() refuses it).
 void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& design,
                  analyses::TypedTreatments& written) {
   const console::TypedNumber k =
       common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
   data.k = k.value;
   design.k = exact::exact_value(k.exact);
+  std::size_t row = 0;
   for (const Real i : console::counted(data.k)) {
+    ++row;
     console::print_line(c, "");
     const console::TypedNumber n =
         common::read_typed_observation_count(c, i, common::kObservationLimit);
-    at(data.n, i) = n.value;
+    data.n.at(row) = n.value;
     exact::Treatment& treatment = design.treatments.emplace_back();
     treatment.n = exact::exact_value(n.exact);
     written.add({});
+    std::vector<console::TypedDecimal>& values = written.all().back().values;
+    values.reserve(console::passes(n.value));
     console::print_line(c, "");
     console::print_line(c, "Enter observed values as y(k,n)");
-    for (const Real j : console::counted(at(data.n, i))) {
-      const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
-      at(data.y, i, j) = y.value;
-      treatment.values.add(y.exact);
-      written.all().back().values.push_back(y.exact);
+    std::size_t column = 0;
+    for (const Real j : console::counted(n.value)) {
+      ++column;
+      console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
+      data.y.at(row).at(column) = y.value;
+      if (y.scanned) {
+        treatment.values.add(*y.scanned);
+      } else {
+        treatment.values.add(y.exact);
+      }
+      values.push_back(std::move(y.exact));
     }
   }
 }

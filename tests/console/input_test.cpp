@@ -8,6 +8,8 @@
 
 #include "console/model/line_editor.h"
 #include "console/model/output.h"
+#include "console/numeric/number_parse.h"
+#include "console/numeric/number_scan.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -74,6 +76,54 @@ TEST(InputNumber, FollowsLabelsPrintedBeforeIt) {
   console::print_text(s.c, ")=");
   EXPECT_EQ(s.read(), -2.5);
   EXPECT_EQ(s.dump(), "y( 1 , 2 )=? -2.5");
+}
+
+// A typed number and its decimal exactly as typed: the usual typed number,
+// read in one pass where the line is entered, is the Real and the decimal
+// the general conversion gives, with the scan's reading beside them; any
+// other number has them without it.  Every line of up to five signs,
+// digits and points that is a number, and longer ones, typed key by key
+// and handed whole.
+TEST(InputNumber, TypedNumberIsTheLinesRealAndDecimal) {
+  std::vector<std::string> lines = {"1234567890123456789", "12345678901234567890", "1E3",
+                                    "&H10", " 7 ", "-0.0000", "0.000000000000000000001",
+                                    "99999999999999999999e-5", "+.5", "1.5#"};
+  std::vector<std::string> texts = {""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& t : texts) {
+      for (const char c : std::string("-0.59")) longer.push_back(t + c);
+    }
+    texts = std::move(longer);
+    lines.insert(lines.end(), texts.begin(), texts.end());
+  }
+  int numbers = 0;
+  for (const std::string& line : lines) {
+    const console::TypedLine want = console::parse_typed_line(line);
+    if (want.parsed.kind != console::LineValue::number) continue;
+    ++numbers;
+    console::ShortDecimal short_want;
+    const bool usual = console::scan_short_decimal(line, short_want);
+    for (const bool whole_lines : {false, true}) {
+      SCOPED_TRACE(line + (whole_lines ? " handed whole" : " key by key"));
+      ScriptedKeyboard keyboard(typed(line + "\n"), false, whole_lines, whole_lines);
+      RecordingDisplay display;
+      console::Console c{display, keyboard};
+      const console::TypedNumber got = console::input_typed_number(c, "y");
+      ASSERT_EQ(got.value.bits(), want.parsed.value.bits());
+      ASSERT_EQ(got.exact.negative, want.exact.negative);
+      ASSERT_EQ(got.exact.digits, want.exact.digits);
+      ASSERT_EQ(got.exact.scale, want.exact.scale);
+      ASSERT_EQ(got.scanned.has_value(), usual);
+      if (usual) {
+        EXPECT_EQ(got.scanned->negative, short_want.negative);
+        EXPECT_EQ(got.scanned->whole, short_want.whole);
+        EXPECT_EQ(got.scanned->scale, short_want.scale);
+        EXPECT_EQ(got.scanned->count, short_want.count);
+      }
+    }
+  }
+  EXPECT_GT(numbers, 1000);
 }
 
 TEST(InputNumber, LongPromptWrapsWithoutTheFitRule) {
