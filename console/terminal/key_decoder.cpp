@@ -1,5 +1,8 @@
 #include "console/terminal/key_decoder.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "console/model/cp437.h"
@@ -357,10 +360,34 @@ bool KeyDecoder::take_enter() {
   return true;
 }
 
+namespace {
+
+// The end of the printable ASCII that starts at `from`: eight bytes at a
+// time, the first byte that is not printable found in its word.  A byte
+// below 0x20 sets its top bit in (x - 0x20...) & ~x, one above 0x7E in
+// (x + 0x01...) | x; a borrow or carry comes only from a lower byte that is
+// itself found, so the lowest bit set is the first such byte.
+std::size_t printable_end(std::string_view bytes, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (from + 8 <= bytes.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, bytes.data() + from, sizeof eight);
+      const std::uint64_t others = (((eight - kOnes * 0x20) & ~eight) | (eight + kOnes) | eight) & kTops;
+      if (others != 0) return from + static_cast<std::size_t>(std::countr_zero(others) / 8);
+      from += 8;
+    }
+  }
+  while (from < bytes.size() && is_printable_key(bytes[from])) ++from;
+  return from;
+}
+
+}  // namespace
+
 bool KeyDecoder::take_line(std::string_view& line) {
   if (settings_.terminal || settings_.erase == kLineFeed) return false;
-  std::size_t end = start_;
-  while (end < pending_.size() && is_printable_key(pending_[end])) ++end;
+  const std::size_t end = printable_end(pending_, start_);
   if (end == pending_.size() || pending_[end] != static_cast<char>(kLineFeed)) return false;
   // A LF right after a CR belongs to the CR's Enter.
   if (end == start_ && after_cr_) return false;

@@ -10,6 +10,11 @@
 #include "console/terminal/crash_restore.h"
 
 namespace console {
+
+namespace signals_internal {
+volatile std::sig_atomic_t g_came = 0;
+}  // namespace signals_internal
+
 namespace {
 
 volatile std::sig_atomic_t g_break = 0;      // Ctrl-C: the break flag
@@ -45,6 +50,7 @@ void wake() {
 void record(volatile std::sig_atomic_t& flag, std::sig_atomic_t value) {
   const int saved = errno;
   flag = value;
+  signals_internal::g_came = 1;
   wake();
   errno = saved;
 }
@@ -92,6 +98,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
 
 SessionSignals::SessionSignals(SignalPlan plan) : process_ends_(plan.process_ends) {
   g_left = 0;
+  signals_internal::g_came = 0;
   g_break = 0;
   g_resized = 0;
   g_suspend = 0;
@@ -192,9 +199,22 @@ bool SessionSignals::take_resized() {
   return true;
 }
 
-bool SessionSignals::pending() const {
-  return g_break != 0 || g_resized != 0 || g_suspend != 0 || g_continued != 0 || g_end != 0;
+namespace signals_internal {
+
+bool flags_pending() {
+  const auto any = [] {
+    return g_break != 0 || g_resized != 0 || g_suspend != 0 || g_continued != 0 || g_end != 0;
+  };
+  if (any()) return true;
+  // All taken: the mark goes.  A handler that ran since the look above set
+  // its flag before the mark, so a second look finds it.
+  g_came = 0;
+  if (!any()) return false;
+  g_came = 1;
+  return true;
 }
+
+}  // namespace signals_internal
 
 int SessionSignals::end_signal() const {
   return g_end;

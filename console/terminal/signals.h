@@ -15,7 +15,17 @@
 
 #include <signal.h>
 
+#include <csignal>
+
 namespace console {
+
+namespace signals_internal {
+// Set by every handler after its own flag: a signal came since the flags
+// were last found all taken.
+extern volatile std::sig_atomic_t g_came;
+// Whether one of the flags is set; clears g_came when none is.
+bool flags_pending();
+}  // namespace signals_internal
 
 struct SignalPlan {
   // A terminal's settings are changed: job control, and the crash signals
@@ -50,8 +60,9 @@ class SessionSignals {
   bool take_resized();
   // A break is waiting to be taken (it stays).
   bool break_waiting() const;
-  // One of these is waiting to be taken (the end included).
-  bool pending() const;
+  // One of these is waiting to be taken (the end included).  One look at
+  // one flag while no signal has come.
+  bool pending() const { return signals_internal::g_came != 0 && signals_internal::flags_pending(); }
   // The signal that ends the run (SIGTERM, SIGHUP, SIGUSR1, ...), 0 before
   // one came.  It stays.
   int end_signal() const;

@@ -416,6 +416,11 @@ TEST(KeyDecoder, PrintableRunsAndTheirEnterAreTheKeysOneByOne) {
       {"x\x1bOAy\x1b", {}},
       {"ab\ncd\n", {}},                   // at a terminal a LF is Ctrl-J
       {"ab\ncd\n", file_erasing_with_lf},  // and from a file that erases with it
+      // Lines read eight bytes at a time: other bytes in every place of a
+      // word, and line ends on and off a word's edge.
+      {"0123456789abcdef\n01234567\n0123456\n012345678\n", file},
+      {"0\x7f" "2345678\n01\t34567\n0123456\xc3\xa9\n~ !\x1f" "4567\n", file},
+      {"01234567" "89abcde\x1b[D\n0123456701234567", file},
   };
   for (const auto& in : inputs) {
     SCOPED_TRACE(printable(in.bytes));

@@ -374,6 +374,35 @@ TEST(SessionSignals, TakeOverEndingsLeaveIgnoredOnesAndGiveAllBack) {
   signal(SIGPIPE, pipe);
 }
 
+// A signal that came is pending until what it asked for is taken, and the
+// end stays pending; every flag counts, however many came at once.
+TEST(SessionSignals, PendingUntilEachIsTaken) {
+  console::SignalPlan plan;
+  plan.terminal = true;
+  plan.resize = true;
+  console::SessionSignals signals(plan);
+  EXPECT_FALSE(signals.pending());
+  raise(SIGINT);
+  EXPECT_TRUE(signals.pending());
+  EXPECT_TRUE(signals.pending());
+  EXPECT_TRUE(signals.take_break());
+  EXPECT_FALSE(signals.pending());
+  raise(SIGWINCH);
+  raise(SIGCONT);
+  EXPECT_TRUE(signals.take_resized());
+  EXPECT_TRUE(signals.pending()) << "the continue is still to be taken";
+  EXPECT_TRUE(signals.take_continued());
+  EXPECT_FALSE(signals.pending());
+  EXPECT_FALSE(signals.pending());
+  raise(SIGWINCH);
+  EXPECT_TRUE(signals.pending());
+  EXPECT_TRUE(signals.take_resized());
+  raise(SIGTERM);
+  EXPECT_TRUE(signals.pending());
+  EXPECT_EQ(signals.end_signal(), SIGTERM);
+  EXPECT_TRUE(signals.pending()) << "the end stays";
+}
+
 // A session that is the process's leaves its handlers at its end instead of
 // putting back each default: from then on every signal acts as its default
 // action would (ends the process, or does nothing), SIGPIPE included.
