@@ -11,6 +11,7 @@
 #include "exact/figure_table.h"
 #include "exact/oneway_exact.h"
 #include "probability/report_probabilities.h"
+#include "programs/common/analyses_block.h"
 #include "programs/common/count_entry.h"
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
@@ -53,12 +54,13 @@ void print_title(Console& c) {
 }
 
 // The typed values go to the tables and, exactly as typed, to the exact
-// design and to the values as written for the analyses below the report.
-// The counters step from 1 by exact additions, so each one's slot of the
-// tables is counted beside it as a whole number (a slot past a table's end
-// is refused as at() refuses it).
+// design and, when the analyses below the report are asked for (`written`
+// is given), to the values as written that they read.  The counters step
+// from 1 by exact additions, so each one's slot of the tables is counted
+// beside it as a whole number (a slot past a table's end is refused as
+// at() refuses it).
 void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& design,
-                 analyses::TypedTreatments& written) {
+                 analyses::TypedTreatments* written) {
   const console::TypedNumber k =
       common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
   data.k = k.value;
@@ -72,9 +74,12 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
     data.n.at(row) = n.value;
     exact::Treatment& treatment = design.treatments.emplace_back();
     treatment.n = exact::exact_value(n.exact);
-    written.add({});
-    std::vector<console::TypedDecimal>& values = written.all().back().values;
-    values.reserve(console::passes(n.value));
+    std::vector<console::TypedDecimal>* values = nullptr;
+    if (written != nullptr) {
+      written->add({});
+      values = &written->all().back().values;
+      values->reserve(console::passes(n.value));
+    }
     console::print_line(c, "");
     console::print_line(c, "Enter observed values as y(k,n)");
     std::size_t column = 0;
@@ -87,7 +92,7 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
       } else {
         treatment.values.add(y.exact);
       }
-      values.push_back(std::move(y.exact));
+      if (values != nullptr) values->push_back(std::move(y.exact));
     }
   }
 }
@@ -127,15 +132,17 @@ void run_oneway(Console& c, const common::RunSettings& settings) {
   const auto data = std::make_unique<stats::TreatmentData>();
   const auto results = std::make_unique<stats::OnewayStats>();
   exact::OnewayDesign design;
+  // The values as written are read only by the analyses below the report.
+  const bool keep_written = common::analyses_wanted(settings.options);
   analyses::TypedTreatments written;
   console::clear_screen(c);
   print_title(c);
-  read_design(c, *data, design, written);
+  read_design(c, *data, design, keep_written ? &written : nullptr);
   if (settings.record) record_design(*data, *settings.record);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
   common::GroupList groups = session_groups(*data, design);
-  groups.set_written(written);
+  if (keep_written) groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),
