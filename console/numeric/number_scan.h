@@ -69,71 +69,108 @@ namespace scan_internal {
 
 // The unsigned part of the usual typed number, `p` to `end`, after its sign,
 // read a digit at a time: what scan_short_decimal reads when the number is
-// longer than eight bytes, or when its eight bytes are not digits with one
-// point.
+// longer than sixteen bytes, or when its bytes are not digits with at most
+// one point.
 bool scan_unsigned_decimal(const char* p, const char* end, bool negative, ShortDecimal& value);
+
+__extension__ using Unsigned128 = unsigned __int128;
+
+// One in every byte of a word.
+template <typename Word>
+constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+
+[[gnu::always_inline]] inline int trailing_zeros(std::uint64_t w) {
+  return std::countr_zero(w);
+}
+[[gnu::always_inline]] inline int trailing_zeros(Unsigned128 w) {
+  const auto low = static_cast<std::uint64_t>(w);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<std::uint64_t>(w >> 64));
+}
+
+// Eight digits, the first one the lowest byte, joined two, four and eight
+// at a time into their whole number.
+[[gnu::always_inline]] inline std::uint64_t joined(std::uint64_t w) {
+  w = (w * (10 * 256 + 1)) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+  return ((w & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+// Sixteen digits: the first eight in the lower word.
+[[gnu::always_inline]] inline std::uint64_t joined(Unsigned128 w) {
+  return joined(static_cast<std::uint64_t>(w)) * 100000000 +
+         joined(static_cast<std::uint64_t>(w >> 64));
+}
+
+// The unsigned number held by the n bytes of `word` (first one lowest, the
+// bytes above them zero, 1 <= n <= the word's bytes) when they are digits
+// with at most one point: with no branch on where its point is or how many
+// digits it has.  Each byte is looked at as the digit it would be (its bits
+// beside those of '0'), and a byte is a digit when that is at most 9.  The
+// first byte that is no digit must be the point and the only one; it is
+// taken out by joining the digits below it with those above, moved down a
+// byte.  The digits, first one lowest, are then moved to the top of the
+// word (leading zeros below them) and joined into the whole number.  False,
+// with `value` unchanged, for anything else.
+template <typename Word>
+[[gnu::always_inline]] inline bool scan_word(Word word, std::size_t n, bool negative,
+                                             ShortDecimal& value) {
+  constexpr Word kOne = kOnes<Word>;
+  constexpr Word kHigh = kOne * 0x80;
+  constexpr std::size_t kBytes = sizeof(Word);
+  const Word used = static_cast<Word>(~Word{0}) >> (8 * (kBytes - n));
+  const Word d = (word ^ (kOne * '0')) & used;
+  // The top bit of each byte that is no digit (above 9, or a byte beyond
+  // 7 bits): 0x76 + a byte below 0x80 carries into its top bit exactly from
+  // 10 on, and never beyond it.
+  const Word others = ((((d & ~kHigh) + kOne * 0x76) | d) & kHigh) & used;
+  // The first of them: the bytes below it, and its own byte (none, and every
+  // byte below, when all are digits).
+  const Word first = (others & (0 - others)) >> 7;
+  const Word below = first - 1;
+  const Word first_byte = (first << 8) - first;
+  const bool one_point =
+      (others & (others - 1)) == 0 && (d & first_byte) == ((kOne * ('.' ^ '0')) & first_byte);
+  const std::size_t count = n - (others != 0 ? 1 : 0);
+  if (!one_point || count == 0) return false;
+
+  const Word digits = (d & below) | ((d >> 8) & ~below);
+  // The digits before the point: up to the point, or to the first byte
+  // beyond the number (all of them when it fills the word).
+  const int before = trailing_zeros(others | (kHigh & ~used)) / 8;
+  const std::uint64_t whole = joined(static_cast<Word>(digits << (8 * (kBytes - count))));
+  // The first nonzero digit is the lowest nonzero byte.
+  const int kept = digits == 0 ? 0 : static_cast<int>(count) - trailing_zeros(digits) / 8;
+  value.negative = negative && kept != 0;
+  value.whole = whole;
+  value.scale = before - static_cast<std::int64_t>(count);
+  value.count = kept;
+  return true;
+}
 
 }  // namespace scan_internal
 
 // The usual typed number read in one pass: an optional sign, then digits
 // with at most one point, nothing else, and at most 19 digits besides the
 // leading zeros.  False, with `value` unchanged, for every other line:
-// scan_line reads it.
-//
-// A number of one to eight bytes after its sign (that of nearly every data
-// file) is read as one word, with no branch on where its point is or how
-// many digits it has: each byte is looked at as the digit it would be (its
-// bits beside those of '0'), and a byte is a digit when that is at most 9.
-// The first byte that is no digit must be the point and the only one; it is
-// taken out by joining the digits below it with those above, moved down a
-// byte.  The digits, first one lowest, are then joined two, four and eight
-// at a time into the whole number.  Inline: on the way of every value of a
-// file.
+// scan_line reads it.  A number of one to eight bytes after its sign (that
+// of nearly every data file) is read as one word, one of nine to sixteen
+// as two.  Inline: on the way of every value of a file.
 [[gnu::always_inline]] inline bool scan_short_decimal(std::string_view line, ShortDecimal& value) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const bool negative = p != end && *p == '-';
   if (p != end && (negative || *p == '+')) ++p;
   const auto n = static_cast<std::size_t>(end - p);
-  if (n - 1 >= 8) return scan_internal::scan_unsigned_decimal(p, end, negative, value);
-
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = kOnes * 0x80;
-  const std::uint64_t used = ~std::uint64_t{0} >> (64 - 8 * n);
-  const std::uint64_t d = (scan_internal::word_of(p, n) ^ (kOnes * '0')) & used;
-  // The top bit of each byte that is no digit (above 9, or a byte beyond
-  // 7 bits): 0x76 + a byte below 0x80 carries into its top bit exactly from
-  // 10 on, and never beyond it.
-  const std::uint64_t others = ((((d & ~kHigh) + kOnes * 0x76) | d) & kHigh) & used;
-  // The first of them: the bytes below it, and its own byte (none, and every
-  // byte below, when all are digits).
-  const std::uint64_t first = (others & (0 - others)) >> 7;
-  const std::uint64_t below = first - 1;
-  const std::uint64_t first_byte = first * 0xFF;
-  const bool one_point =
-      (others & (others - 1)) == 0 && (d & first_byte) == ((kOnes * ('.' ^ '0')) & first_byte);
-  const std::size_t count = n - (others != 0 ? 1 : 0);
-  if (!one_point || count == 0) {
-    return scan_internal::scan_unsigned_decimal(p, end, negative, value);
+  if (n - 1 < 8) {
+    if (scan_internal::scan_word(scan_internal::word_of(p, n), n, negative, value)) return true;
+  } else if (n - 9 < 8) {
+    std::uint64_t low = 0;
+    std::memcpy(&low, p, 8);
+    const scan_internal::Unsigned128 word =
+        scan_internal::Unsigned128{scan_internal::word_of(p + 8, n - 8)} << 64 | low;
+    if (scan_internal::scan_word(word, n, negative, value)) return true;
   }
-
-  const std::uint64_t digits = (d & below) | ((d >> 8) & ~below);
-  // The digits before the point: up to the point, or to the first byte
-  // beyond the number (eight when it fills the word).
-  const int before = std::countr_zero(others | (kHigh & ~used)) / 8;
-  // As an eight-digit number with leading zeros, its first digit the lowest
-  // byte, joined two, four and eight digits at a time.
-  std::uint64_t w = digits << (8 * (8 - count));
-  w = (w * (10 * 256 + 1)) >> 8;
-  w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
-  w = ((w & 0x0000FFFF0000FFFFu) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
-  // The first nonzero digit is the lowest nonzero byte.
-  const int kept = digits == 0 ? 0 : static_cast<int>(count) - std::countr_zero(digits) / 8;
-  value.negative = negative && kept != 0;
-  value.whole = w;
-  value.scale = before - static_cast<std::int64_t>(count);
-  value.count = kept;
-  return true;
+  return scan_internal::scan_unsigned_decimal(p, end, negative, value);
 }
 
 // The same decimal as scan_line gives it: the digits as text.

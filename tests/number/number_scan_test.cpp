@@ -62,10 +62,12 @@ TEST(ScanLine, RefusesWhatIsNotOneNumber) {
 }
 
 // The usual number read in one pass (as one word where it has at most eight
-// bytes after its sign) against the general scan: every text of up to six
-// bytes over digits, a point, the signs, a letter and a byte beyond 7 bits,
-// every text of seven and eight bytes over fewer of them (the point and the
-// other byte at every place), and random such texts of seven to 22 bytes.
+// bytes after its sign, as two up to sixteen) against the general scan:
+// every text of up to six bytes over digits, a point, the signs, a letter
+// and a byte beyond 7 bits, every text of seven and eight bytes over fewer
+// of them (the point and the other byte at every place), digits of every
+// length up to 20 with the point at every place or none, each also with one
+// other byte at every place, and random such texts of seven to 22 bytes.
 // Read exactly when the general scan finds one number of at most 19 digits,
 // as the same decimal.  Each text lies between digits and points that a
 // byte read beyond its ends would take in.
@@ -105,6 +107,22 @@ TEST(ScanLine, ShortDecimalsAsTheGeneralScanReadsThem) {
   every_text("07.-x", 7, 8);
   std::mt19937_64 rng(8);
   const std::string digits = "0123456789";
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string t;
+      for (std::size_t k = 0; k < length; ++k) t += rng() % 3 == 0 ? '0' : digits[rng() % 10];
+      if (at < length) t[at] = '.';
+      check(t);
+      check("-" + t);
+      for (std::size_t other = 0; other < length; ++other) {
+        for (const char c : {'.', 'x', '\x80'}) {
+          std::string u = t;
+          u[other] = c;
+          check(u);
+        }
+      }
+    }
+  }
   for (int i = 0; i < 400000; ++i) {
     std::string t;
     const std::size_t length = 7 + rng() % 16;
