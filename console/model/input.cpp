@@ -38,6 +38,10 @@ TypedDecimal typed_digits(const ShortDecimal& scanned) {
 
 }  // namespace
 
+TypedDecimal TypedNumber::exact() const {
+  return scanned ? typed_digits(*scanned) : general;
+}
+
 Real input_number(Console& c, std::string_view prompt) {
   return input_typed_number(c, prompt).value;
 }
@@ -48,21 +52,15 @@ TypedNumber input_typed_number(Console& c, std::string_view prompt) {
   return typed_number_after(c, prompt);
 }
 
-TypedNumber typed_number_after(Console& c, std::string_view prompt) {
+namespace {
+
+// The line `text`, typed and ended, converted; or, after "?Redo from start"
+// (and "Overflow") and the prompt again, the next line, until one holds a
+// number.  `text` is valid until the next key is taken.
+TypedNumber typed_number_of(Console& c, std::string_view prompt, std::string_view text) {
+  // The line asked for again, when it is edited key by key.
+  EditedLine edited;
   for (;;) {
-    // A line the keyboard hands whole is read where it stands; any other
-    // is edited key by key.
-    std::string_view text;
-    EditedLine edited;
-    if (!take_typed_line(c, text)) {
-      edited = edit_line(c);
-      if (edited.end != LineEnd::enter) {
-        // Ctrl-C, or no key will ever come: the line so far is dropped.
-        break_stop(c);
-      }
-      text = edited.text;
-    }
-    line_end(c.screen, c.display);
     // The usual typed number (a sign, digits and a point) is read in one
     // pass here, as parse_typed_line reads it first; every other line goes
     // to parse_typed_line.
@@ -76,8 +74,8 @@ TypedNumber typed_number_after(Console& c, std::string_view prompt) {
     }
     switch (typed.parsed.kind) {
       case LineValue::number:
-        if (usual) return {typed.parsed.value, typed_digits(scanned), scanned};
-        return {typed.parsed.value, std::move(typed.exact), std::nullopt};
+        if (usual) return {typed.parsed.value, scanned, {}};
+        return {typed.parsed.value, std::nullopt, std::move(typed.exact)};
       case LineValue::overflow:
         write_message(c, "Overflow");
         write_message(c, "?Redo from start");
@@ -88,7 +86,41 @@ TypedNumber typed_number_after(Console& c, std::string_view prompt) {
     }
     write_all(c, prompt);
     write_all(c, "? ");
+    // A line the keyboard hands whole is read where it stands; any other
+    // is edited key by key.
+    if (!take_typed_line(c, text)) {
+      edited = edit_line(c);
+      if (edited.end != LineEnd::enter) {
+        // Ctrl-C, or no key will ever come: the line so far is dropped.
+        break_stop(c);
+      }
+      text = edited.text;
+    }
+    line_end(c.screen, c.display);
   }
+}
+
+}  // namespace
+
+TypedNumber typed_number_after(Console& c, std::string_view prompt) {
+  std::string_view text;
+  if (take_typed_line(c, text)) {
+    line_end(c.screen, c.display);
+    // The usual line: the usual typed number, converted at once.
+    ShortDecimal scanned;
+    if (scan_short_decimal(text, scanned)) {
+      const ParsedLine parsed = short_decimal_real(scanned);
+      if (parsed.kind == LineValue::number) return {parsed.value, scanned, {}};
+    }
+    return typed_number_of(c, prompt, text);
+  }
+  const EditedLine edited = edit_line(c);
+  if (edited.end != LineEnd::enter) {
+    // Ctrl-C, or no key will ever come: the line so far is dropped.
+    break_stop(c);
+  }
+  line_end(c.screen, c.display);
+  return typed_number_of(c, prompt, edited.text);
 }
 
 void wait_for_key(Console& c) {

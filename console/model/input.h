@@ -18,11 +18,17 @@ Real input_number(Console& c, std::string_view prompt);
 // A typed number: its Real, and the decimal exactly as typed.
 struct TypedNumber {
   Real value;
-  TypedDecimal exact;
   // The usual typed number (a sign, at most 19 digits and a point) as
   // scan_short_decimal read it, for sums that take it without its digits
   // as text; nothing for any other line.
   std::optional<ShortDecimal> scanned;
+  // The decimal of any other line, as parse_typed_line gives it (left
+  // empty for the usual typed number, whose digits are not written out
+  // unless asked for).
+  TypedDecimal general;
+
+  // The decimal exactly as typed, whichever way it was read.
+  TypedDecimal exact() const;
 };
 
 // input_number, keeping the exact value of the accepted line beside its Real.

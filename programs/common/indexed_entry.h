@@ -7,6 +7,7 @@
 #include "console/model/console.h"
 #include "console/model/input.h"
 #include "console/numeric/real.h"
+#include "exact/treatment_sums.h"
 
 namespace common {
 
@@ -22,5 +23,16 @@ console::TypedNumber read_typed_indexed(console::Console& c, std::string_view na
                                         console::Real first, console::Real second);
 console::TypedNumber read_typed_indexed(console::Console& c, std::string_view name,
                                         console::Real index);
+
+// A value read so, added to the exact sums of its group: the usual typed
+// number from the scan's reading (a few machine operations), any other from
+// its decimal.
+inline void add_typed(exact::TreatmentSums& sums, const console::TypedNumber& y) {
+  if (y.scanned) {
+    sums.add(*y.scanned);
+  } else {
+    sums.add(y.general);
+  }
+}
 
 }  // namespace common

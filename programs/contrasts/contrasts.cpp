@@ -24,6 +24,7 @@
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
 #include "programs/common/group_list.h"
+#include "programs/common/analyses_block.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/contrasts/contrast_set.h"
 #include "programs/contrasts/contrast_stats.h"
@@ -55,7 +56,7 @@ void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& dat
     const console::TypedNumber n =
         common::read_typed_observation_count(c, i, common::kObservationLimit);
     at(data.n, i) = n.value;
-    design.treatments.emplace_back().n = exact::exact_value(n.exact);
+    design.treatments.emplace_back().n = exact::exact_value(n.exact());
     print_line(c, "");
     print_line(c, "Enter contrasts coefficients ...");
     std::size_t contrast = 0;
@@ -63,25 +64,26 @@ void read_counts_and_coefficients(console::Console& c, stats::TreatmentData& dat
       const console::TypedNumber w = read_typed_indexed(c, "w", j, i);
       at(set.w, j, i) = w.value;
       if (design.contrasts.size() <= contrast) design.contrasts.emplace_back();
-      design.contrasts[contrast++].push_back(exact::exact_value(w.exact));
+      design.contrasts[contrast++].push_back(exact::exact_value(w.exact()));
     }
   }
 }
 
-// Each value also as typed, for the analyses below the report.
+// Each value also as typed, for the analyses below the report when they are
+// asked for (`written` is given).
 void read_observations(console::Console& c, stats::TreatmentData& data,
-                       exact::OnewayDesign& design, analyses::TypedTreatments& written) {
+                       exact::OnewayDesign& design, analyses::TypedTreatments* written) {
   std::size_t treatment = 0;
   for (const Real i : counted(data.k)) {
     print_line(c, "");
     print_line(c, "Enter observed values as y(k,n)");
     exact::TreatmentSums& values = design.treatments[treatment++].values;
-    written.add({});
+    if (written != nullptr) written->add({});
     for (const Real j : counted(at(data.n, i))) {
       const console::TypedNumber y = read_typed_indexed(c, "y", i, j);
       at(data.y, i, j) = y.value;
-      values.add(y.exact);
-      written.all().back().values.push_back(y.exact);
+      common::add_typed(values, y);
+      if (written != nullptr) written->all().back().values.push_back(y.exact());
     }
   }
 }
@@ -141,7 +143,7 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
   const console::TypedNumber k =
       common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
   data->k = k.value;
-  design.k = exact::exact_value(k.exact);
+  design.k = exact::exact_value(k.exact());
   set->m = common::read_count(c, "Enter number of contrasts - w(j) ", common::kContrastLimit);
   read_counts_and_coefficients(c, *data, *set, design);
   if (settings.record) record_design(*data, *set, *settings.record);
@@ -159,12 +161,14 @@ void run_contrasts(console::Console& c, const common::RunSettings& settings) {
     console::end_program(c, console::kStatusFailure);
   }
 
+  // The values as written are read only by the analyses below the report.
+  const bool keep_written = common::analyses_wanted(settings.options);
   analyses::TypedTreatments written;
-  read_observations(c, *data, design, written);
+  read_observations(c, *data, design, keep_written ? &written : nullptr);
 
   const exact::OnewayFigures figures = exact::compute_oneway_exact(design);
   common::GroupList groups = session_groups(*data, design);
-  groups.set_written(written);
+  if (keep_written) groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),

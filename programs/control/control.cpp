@@ -18,6 +18,7 @@
 #include "programs/common/count_limits.h"
 #include "programs/common/exact_report.h"
 #include "programs/common/group_list.h"
+#include "programs/common/analyses_block.h"
 #include "programs/common/indexed_entry.h"
 #include "programs/common/title_screen.h"
 #include "programs/control/control_data.h"
@@ -55,22 +56,23 @@ void print_title(Console& c) {
 }
 
 // Each value also exactly as typed into the exact design, and as written
-// for the analyses below the report.
+// for the analyses below the report when they are asked for (`written` is
+// given).
 void read_control_values(Console& c, ControlData& data, exact::ControlDesign& design,
-                         analyses::TypedTreatments& written) {
+                         analyses::TypedTreatments* written) {
   exact::TreatmentSums& control = design.groups.emplace_back();
-  written.add({});
+  if (written != nullptr) written->add({});
   for (const Real j : counted(data.n)) {
     const console::TypedNumber y = common::read_typed_indexed(c, "Control", j);
     at(data.y[1], j) = y.value;
-    control.add(y.exact);
-    written.all().back().values.push_back(y.exact);
+    common::add_typed(control, y);
+    if (written != nullptr) written->all().back().values.push_back(y.exact());
   }
 }
 
 // Treatment i = r - 1 goes to row r, for r = 2..k+1.
 void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& design,
-                           analyses::TypedTreatments& written) {
+                           analyses::TypedTreatments* written) {
   const Real last_row = data.k + one;
   const Real n = data.n;
   for (const Real r : counted(two, last_row)) {
@@ -79,12 +81,12 @@ void read_treatment_values(Console& c, ControlData& data, exact::ControlDesign& 
     console::print_text(c, "Enter observed values as y(k,n) for treatment #");
     console::print_number_line(c, i);
     exact::TreatmentSums& group = design.groups.emplace_back();
-    written.add({});
+    if (written != nullptr) written->add({});
     for (const Real j : counted(n)) {
       const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
       at(data.y, r, j) = y.value;
-      group.add(y.exact);
-      written.all().back().values.push_back(y.exact);
+      common::add_typed(group, y);
+      if (written != nullptr) written->all().back().values.push_back(y.exact());
     }
   }
 }
@@ -140,22 +142,24 @@ void run_control(Console& c, const common::RunSettings& settings) {
       c, "Enter number of observed values per treatment (all equal)...", common::kGroupSizeLimit);
   data->k = k.value;
   data->n = n.value;
-  design.k = exact::exact_value(k.exact);
-  design.n = exact::exact_value(n.exact);
+  design.k = exact::exact_value(k.exact());
+  design.n = exact::exact_value(n.exact());
 
   console::print_line(c, "");
   console::print_line(c, "Now enter control values");
   console::print_line(c, "");
+  // The values as written are read only by the analyses below the report.
+  const bool keep_written = common::analyses_wanted(settings.options);
   analyses::TypedTreatments written;
-  read_control_values(c, *data, design, written);
+  read_control_values(c, *data, design, keep_written ? &written : nullptr);
   console::print_line(c, "");
   console::print_line(c, "");
-  read_treatment_values(c, *data, design, written);
+  read_treatment_values(c, *data, design, keep_written ? &written : nullptr);
   if (settings.record) record_design(*data, *settings.record);
 
   const exact::ControlFigures figures = exact::compute_control_exact(design);
   common::GroupList groups = session_groups(*data, design);
-  groups.set_written(written);
+  if (keep_written) groups.set_written(written);
   const common::ReportPlan plan{
       figures.stop,
       exact::in_print_order(figures),

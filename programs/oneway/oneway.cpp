@@ -64,7 +64,7 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
   const console::TypedNumber k =
       common::read_typed_count(c, "Enter number of treatments - k", common::kTreatmentLimit);
   data.k = k.value;
-  design.k = exact::exact_value(k.exact);
+  design.k = exact::exact_value(k.exact());
   std::size_t row = 0;
   for (const Real i : console::counted(data.k)) {
     ++row;
@@ -73,7 +73,7 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
         common::read_typed_observation_count(c, i, common::kObservationLimit);
     data.n.at(row) = n.value;
     exact::Treatment& treatment = design.treatments.emplace_back();
-    treatment.n = exact::exact_value(n.exact);
+    treatment.n = exact::exact_value(n.exact());
     std::vector<console::TypedDecimal>* values = nullptr;
     if (written != nullptr) {
       written->add({});
@@ -85,14 +85,10 @@ void read_design(Console& c, stats::TreatmentData& data, exact::OnewayDesign& de
     std::size_t column = 0;
     for (const Real j : console::counted(n.value)) {
       ++column;
-      console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
+      const console::TypedNumber y = common::read_typed_indexed(c, "y", i, j);
       data.y.at(row).at(column) = y.value;
-      if (y.scanned) {
-        treatment.values.add(*y.scanned);
-      } else {
-        treatment.values.add(y.exact);
-      }
-      if (values != nullptr) values->push_back(std::move(y.exact));
+      common::add_typed(treatment.values, y);
+      if (values != nullptr) values->push_back(y.exact());
     }
   }
 }

@@ -111,9 +111,10 @@ TEST(InputNumber, TypedNumberIsTheLinesRealAndDecimal) {
       console::Console c{display, keyboard};
       const console::TypedNumber got = console::input_typed_number(c, "y");
       ASSERT_EQ(got.value.bits(), want.parsed.value.bits());
-      ASSERT_EQ(got.exact.negative, want.exact.negative);
-      ASSERT_EQ(got.exact.digits, want.exact.digits);
-      ASSERT_EQ(got.exact.scale, want.exact.scale);
+      const console::TypedDecimal exact = got.exact();
+      ASSERT_EQ(exact.negative, want.exact.negative);
+      ASSERT_EQ(exact.digits, want.exact.digits);
+      ASSERT_EQ(exact.scale, want.exact.scale);
       ASSERT_EQ(got.scanned.has_value(), usual);
       if (usual) {
         EXPECT_EQ(got.scanned->negative, short_want.negative);
