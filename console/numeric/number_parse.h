@@ -78,9 +78,8 @@ ParsedLine short_decimal_real_by_steps(const ShortDecimal& value);
 // where d's 29 bits lie more than 2 from 2^28, d and V lie on one side of
 // every halfway point, neither on one, and round to the same single.
 // Every other number (zero, more digits, another scale, a d that near a
-// halfway point, a result the Real does not take from a single) goes by
-// the general steps, whose rounding is the same.  Inline: on the way of
-// every value of a file.
+// halfway point) goes by the general steps, whose rounding is the same.
+// Inline: on the way of every value of a file.
 [[gnu::always_inline]] inline ParsedLine short_decimal_real(const ShortDecimal& value) {
   constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
   const auto j = static_cast<std::uint64_t>(-value.scale);
@@ -91,11 +90,12 @@ ParsedLine short_decimal_real_by_steps(const ShortDecimal& value);
     constexpr std::uint64_t kReach = 2;
     const std::uint64_t tail = std::bit_cast<std::uint64_t>(d) & kBelowSingle;
     if (tail - (kHalfway - kReach) > 2 * kReach) {
-      const float single = static_cast<float>(d);
-      Real r;
-      if (real_internal::from_single(value.negative ? -single : single, r)) {
-        return {LineValue::number, r};
-      }
+      // From 10^-22 (above 2^-74) to 2^53: a normal single far inside the
+      // range where its bits, with the Real's exponent, are the Real's.
+      const auto single = std::bit_cast<std::uint32_t>(static_cast<float>(d));
+      const std::uint32_t sign = value.negative ? 0x80000000u : 0u;
+      return {LineValue::number,
+              Real::from_bits((single + real_internal::kSingleExponentOffset) | sign)};
     }
   }
   return parse_internal::short_decimal_real_by_steps(value);

@@ -4,6 +4,7 @@
 // stands, so that both start from one reading of the line.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -51,18 +52,20 @@ struct ShortDecimal {
 
 namespace scan_internal {
 
-// The bytes p[0] .. p[n - 1], 1 <= n <= 8, as a little-endian word (p[0]
-// lowest), the bytes above them zero: read in place without a byte beyond.
-[[gnu::always_inline]] inline std::uint64_t word_of(const char* p, std::size_t n) {
+// The bytes p[0] .. p[n - 1], 1 <= n <= 8, as the digits they would be (each
+// byte's bits beside those of '0') in a little-endian word (p[0] lowest),
+// the bytes above them zero: read in place without a byte beyond.
+[[gnu::always_inline]] inline std::uint64_t digits_of(const char* p, std::size_t n) {
+  constexpr std::uint32_t kZeros = 0x30303030u;
   if (n >= 4) {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::memcpy(&low, p, 4);
     std::memcpy(&high, p + n - 4, 4);
-    return low | std::uint64_t{high} << (8 * (n - 4));
+    return (low ^ kZeros) | std::uint64_t{high ^ kZeros} << (8 * (n - 4));
   }
   const auto byte = [p](std::size_t i) {
-    return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    return std::uint64_t{static_cast<unsigned char>(p[i] ^ '0')} << (8 * i);
   };
   return byte(0) | byte(n / 2) | byte(n - 1);
 }
@@ -79,13 +82,15 @@ __extension__ using Unsigned128 = unsigned __int128;
 template <typename Word>
 constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
 
-[[gnu::always_inline]] inline int trailing_zeros(std::uint64_t w) {
-  return std::countr_zero(w);
+// The number of whole zero bytes below the lowest nonzero one (all of them
+// for zero).
+[[gnu::always_inline]] inline int zero_bytes_below(std::uint64_t w) {
+  return static_cast<int>(static_cast<unsigned>(std::countr_zero(w)) / 8);
 }
-[[gnu::always_inline]] inline int trailing_zeros(Unsigned128 w) {
+[[gnu::always_inline]] inline int zero_bytes_below(Unsigned128 w) {
   const auto low = static_cast<std::uint64_t>(w);
-  return low != 0 ? std::countr_zero(low)
-                  : 64 + std::countr_zero(static_cast<std::uint64_t>(w >> 64));
+  return low != 0 ? zero_bytes_below(low)
+                  : 8 + zero_bytes_below(static_cast<std::uint64_t>(w >> 64));
 }
 
 // Eight digits, the first one the lowest byte, joined two, four and eight
@@ -101,47 +106,45 @@ constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
          joined(static_cast<std::uint64_t>(w >> 64));
 }
 
-// The unsigned number held by the n bytes of `word` (first one lowest, the
-// bytes above them zero, 1 <= n <= the word's bytes) when they are digits
-// with at most one point: with no branch on where its point is or how many
-// digits it has.  Each byte is looked at as the digit it would be (its bits
-// beside those of '0'), and a byte is a digit when that is at most 9.  The
-// first byte that is no digit must be the point and the only one; it is
-// taken out by joining the digits below it with those above, moved down a
-// byte.  The digits, first one lowest, are then moved to the top of the
-// word (leading zeros below them) and joined into the whole number.  False,
-// with `value` unchanged, for anything else.
+// The unsigned number of n bytes (1 <= n <= the word's bytes) when they are
+// digits with at most one point, with no branch on where its point is or
+// how many digits it has.  `d` holds each byte as the digit it would be
+// (its bits beside those of '0'; the first byte lowest, zeros above the n),
+// and a byte is a digit when that is at most 9.  The first byte that is no
+// digit must be the point and the only one; it is taken out by joining the
+// digits below it with those above, moved down a byte.  The digits, first
+// one lowest, are then moved to the top of the word (leading zeros below
+// them) and joined into the whole number.  False, with `value` unchanged,
+// for anything else.
 template <typename Word>
-[[gnu::always_inline]] inline bool scan_word(Word word, std::size_t n, bool negative,
+[[gnu::always_inline]] inline bool scan_word(Word d, std::size_t n, bool negative,
                                              ShortDecimal& value) {
   constexpr Word kOne = kOnes<Word>;
   constexpr Word kHigh = kOne * 0x80;
   constexpr std::size_t kBytes = sizeof(Word);
-  const Word used = static_cast<Word>(~Word{0}) >> (8 * (kBytes - n));
-  const Word d = (word ^ (kOne * '0')) & used;
   // The top bit of each byte that is no digit (above 9, or a byte beyond
   // 7 bits): 0x76 + a byte below 0x80 carries into its top bit exactly from
-  // 10 on, and never beyond it.
-  const Word others = ((((d & ~kHigh) + kOne * 0x76) | d) & kHigh) & used;
+  // 10 on, and never beyond it.  The zeros above the n bytes are digits.
+  const Word others = (((d & ~kHigh) + kOne * 0x76) | d) & kHigh;
   // The first of them: the bytes below it, and its own byte (none, and every
   // byte below, when all are digits).
   const Word first = (others & (0 - others)) >> 7;
   const Word below = first - 1;
   const Word first_byte = (first << 8) - first;
-  const bool one_point =
-      (others & (others - 1)) == 0 && (d & first_byte) == ((kOne * ('.' ^ '0')) & first_byte);
   const std::size_t count = n - (others != 0 ? 1 : 0);
-  if (!one_point || count == 0) return false;
+  const bool one_point = ((others & (others - 1)) == 0) &
+                         ((d & first_byte) == ((kOne * ('.' ^ '0')) & first_byte)) & (count != 0);
+  if (!one_point) return false;
 
   const Word digits = (d & below) | ((d >> 8) & ~below);
-  // The digits before the point: up to the point, or to the first byte
-  // beyond the number (all of them when it fills the word).
-  const int before = trailing_zeros(others | (kHigh & ~used)) / 8;
-  const std::uint64_t whole = joined(static_cast<Word>(digits << (8 * (kBytes - count))));
-  // The first nonzero digit is the lowest nonzero byte.
-  const int kept = digits == 0 ? 0 : static_cast<int>(count) - trailing_zeros(digits) / 8;
-  value.negative = negative && kept != 0;
-  value.whole = whole;
+  // At the top of the word, leading zeros below them: the first nonzero
+  // digit is the lowest nonzero byte.
+  const auto aligned = static_cast<Word>(digits << (8 * (kBytes - count)));
+  const int kept = static_cast<int>(kBytes) - zero_bytes_below(aligned);
+  // The digits before the point: up to the point, or all of them.
+  const int before = std::min(zero_bytes_below(others), static_cast<int>(n));
+  value.negative = negative & (kept != 0);
+  value.whole = joined(aligned);
   value.scale = before - static_cast<std::int64_t>(count);
   value.count = kept;
   return true;
@@ -162,13 +165,14 @@ template <typename Word>
   if (p != end && (negative || *p == '+')) ++p;
   const auto n = static_cast<std::size_t>(end - p);
   if (n - 1 < 8) {
-    if (scan_internal::scan_word(scan_internal::word_of(p, n), n, negative, value)) return true;
+    if (scan_internal::scan_word(scan_internal::digits_of(p, n), n, negative, value)) return true;
   } else if (n - 9 < 8) {
     std::uint64_t low = 0;
     std::memcpy(&low, p, 8);
-    const scan_internal::Unsigned128 word =
-        scan_internal::Unsigned128{scan_internal::word_of(p + 8, n - 8)} << 64 | low;
-    if (scan_internal::scan_word(word, n, negative, value)) return true;
+    const scan_internal::Unsigned128 d =
+        scan_internal::Unsigned128{scan_internal::digits_of(p + 8, n - 8)} << 64 |
+        (low ^ scan_internal::kOnes<std::uint64_t> * '0');
+    if (scan_internal::scan_word(d, n, negative, value)) return true;
   }
   return scan_internal::scan_unsigned_decimal(p, end, negative, value);
 }
