@@ -24,11 +24,6 @@ BufferedOutput::~BufferedOutput() {
   if (fd_ >= 0 && saved_flags_ >= 0) fcntl(fd_, F_SETFL, saved_flags_);
 }
 
-void BufferedOutput::append(std::string_view bytes) {
-  if (fd_ < 0 || stopped_ || failed()) return;
-  buffer_.append(bytes);
-}
-
 void BufferedOutput::flush() {
   if (stopped_ || gave_up_ || fd_ < 0 || failed()) {
     buffer_.clear();

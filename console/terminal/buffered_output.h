@@ -32,7 +32,10 @@ class BufferedOutput {
   // The file status flags it had before the session.
   int saved_flags() const { return saved_flags_; }
 
-  void append(std::string_view bytes);
+  void append(std::string_view bytes) {
+    if (fd_ < 0 || stopped_ || failed()) return;
+    buffer_.append(bytes);
+  }
   std::size_t collected() const { return buffer_.size(); }
   // Writes what is collected, waiting as long as the file needs, unless the
   // run is told to end meanwhile: then output gives up, and what is
