@@ -183,30 +183,60 @@ struct RowReading {
 };
 
 #if defined(__SSE2__)
-// A row whose length is a multiple of 16 read sixteen codes at a time: its
-// trailing blanks from the end, then its codes up to them.
-RowReading read_row_by_16(const std::uint8_t* p, std::size_t size) {
+// A row whose length is a multiple of 16 read sixteen codes at a time.
+// (Made in place for a screen's rows of 80 codes, whose loops then unroll.)
+[[gnu::always_inline]] inline RowReading read_row_by_16(const std::uint8_t* p, std::size_t size) {
   const __m128i blank = _mm_set1_epi8(0x20);
+  // A code c is printable ASCII, 0x20 to 0x7E, when c + 0x60 as a signed
+  // byte is below -33: 0x20 becomes -128, 0x7E becomes -34, 0x7F -33 and
+  // 0x1F 127.
+  const __m128i lift = _mm_set1_epi8(0x60);
+  const __m128i limit = _mm_set1_epi8(-33);
+  // Codes 0 and 32 are the blanks: c | 32 is 32.
+  const auto blanks_of = [&blank](__m128i v) {
+    return _mm_cmpeq_epi8(_mm_or_si128(v, blank), blank);
+  };
+  const auto printable_of = [&lift, &limit](__m128i v) {
+    return _mm_cmpgt_epi8(limit, _mm_add_epi8(v, lift));
+  };
+  const auto load = [p](std::size_t i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  };
   RowReading reading;
+  // The usual row, whose codes from the 33rd on are all blanks: those are
+  // looked at together, and the first 32 read as two masks of 16 bits.
+  if (size >= 32) {
+    __m128i rest = _mm_set1_epi8(-1);
+    for (std::size_t i = 32; i < size; i += 16) rest = _mm_and_si128(rest, blanks_of(load(i)));
+    if (_mm_movemask_epi8(rest) == 0xFFFF) {
+      const __m128i low = load(0);
+      const __m128i high = load(16);
+      const auto mask_of = [](__m128i low_bits, __m128i high_bits) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(low_bits))) |
+               static_cast<std::uint32_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(high_bits)))
+                   << 16;
+      };
+      const std::uint32_t shown = ~mask_of(blanks_of(low), blanks_of(high));
+      const std::uint32_t others = ~mask_of(printable_of(low), printable_of(high));
+      reading.end = shown == 0 ? 0 : 32 - static_cast<std::size_t>(std::countl_zero(shown));
+      const std::uint32_t before_end =
+          reading.end == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << reading.end) - 1;
+      reading.ascii = (others & before_end) == 0;
+      return reading;
+    }
+  }
+  // Any other: its trailing blanks from the end, then its codes up to them.
   for (std::size_t i = size; i > 0; i -= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
-    const auto blanks = static_cast<std::uint16_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, blank), blank)));
+    const auto blanks = static_cast<std::uint16_t>(_mm_movemask_epi8(blanks_of(load(i - 16))));
     if (blanks != 0xFFFF) {
       const auto shown = static_cast<std::uint16_t>(~blanks);
       reading.end = i - static_cast<std::size_t>(std::countl_zero(shown));
       break;
     }
   }
-  // A code c is printable ASCII, 0x20 to 0x7E, when c + 0x60 as a signed
-  // byte is below -33: 0x20 becomes -128, 0x7E becomes -34, 0x7F -33 and
-  // 0x1F 127.
-  const __m128i lift = _mm_set1_epi8(0x60);
-  const __m128i limit = _mm_set1_epi8(-33);
   for (std::size_t i = 0; i < reading.end; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    auto others = static_cast<std::uint32_t>(static_cast<std::uint16_t>(
-        ~_mm_movemask_epi8(_mm_cmpgt_epi8(limit, _mm_add_epi8(v, lift)))));
+    auto others = static_cast<std::uint32_t>(
+        static_cast<std::uint16_t>(~_mm_movemask_epi8(printable_of(load(i)))));
     // Only the codes before the end count.
     if (reading.end - i < 16) others &= (std::uint32_t{1} << (reading.end - i)) - 1;
     if (others != 0) return reading;
@@ -218,6 +248,7 @@ RowReading read_row_by_16(const std::uint8_t* p, std::size_t size) {
 
 RowReading read_row(std::span<const std::uint8_t> codes) {
 #if defined(__SSE2__)
+  if (codes.size() == 80) return read_row_by_16(codes.data(), 80);
   if (codes.size() % 16 == 0) return read_row_by_16(codes.data(), codes.size());
 #endif
   RowReading reading;

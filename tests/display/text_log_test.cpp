@@ -125,7 +125,7 @@ TEST(TextLog, EveryCodeInEveryPlaceOfAnAsciiRunIsItsGlyph) {
 // codes, each its glyph, make without the trailing blanks, added to a text
 // or made in place.
 TEST(TextLog, EveryCodeInEveryColumnOfARowMakesTheRowsLine) {
-  for (const std::size_t letters : {0, 15, 16, 37, 80}) {
+  for (const std::size_t letters : {0, 15, 16, 31, 32, 37, 80}) {
     for (int code = 0; code < 256; ++code) {
       for (std::size_t place = 0; place < console::kColumns; ++place) {
         std::vector<std::uint8_t> codes(console::kColumns);
