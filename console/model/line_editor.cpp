@@ -338,7 +338,7 @@ bool take_typed_line(Console& c, std::string_view& line) {
     // A fresh line that ends within the cursor's row, in overtype mode:
     // its characters stand in the cells from the cursor on, and the cursor
     // after them, on the same row.
-    std::copy(line.begin(), line.end(), &c.screen.cells[c.screen.row - 1][c.screen.column - 1]);
+    put_codes(&c.screen.cells[c.screen.row - 1][c.screen.column - 1], line);
     c.screen.column += static_cast<int>(line.size());
     return true;
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,36 @@ void advance_row(Screen& screen, Display& display);
 // write_char for each code of `codes` in turn.
 void write_chars(Screen& screen, Display& display, std::string_view codes);
 
+// The codes put into the cells from `cell` on.  The short runs a row
+// mostly takes go without a call: two moves of 8 (or 4) bytes that may
+// overlap cover 4 to 16 codes, three single ones cover 1 to 3, and no cell
+// outside the run is written.
+inline void put_codes(std::uint8_t* cell, std::string_view codes) {
+  const char* const from = codes.data();
+  const std::size_t n = codes.size();
+  if (n > 16) {
+    std::memcpy(cell, from, n);
+  } else if (n >= 8) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + n - 8, 8);
+    std::memcpy(cell, &first, 8);
+    std::memcpy(cell + n - 8, &last, 8);
+  } else if (n >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    std::memcpy(cell, &first, 4);
+    std::memcpy(cell + n - 4, &last, 4);
+  } else if (n > 0) {
+    cell[0] = static_cast<std::uint8_t>(from[0]);
+    cell[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
+    cell[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
+  }
+}
+
 // write_chars for codes that end before the cursor's row does (most of
 // what is written), without a call; the others go to write_chars.
 inline void write_within_row(Screen& screen, Display& display, std::string_view codes) {
@@ -74,8 +105,7 @@ inline void write_within_row(Screen& screen, Display& display, std::string_view 
     write_chars(screen, display, codes);
     return;
   }
-  std::uint8_t* cell = &screen.cells[screen.row - 1][screen.column - 1];
-  for (const char code : codes) *cell++ = static_cast<std::uint8_t>(code);
+  put_codes(&screen.cells[screen.row - 1][screen.column - 1], codes);
   screen.column += static_cast<int>(codes.size());
 }
 

@@ -57,7 +57,8 @@ bool written_within_row(Console& c, std::string_view name, Real first, const Rea
   end += 4;
   const auto length = static_cast<std::size_t>(end - prompt);
   if (length > room) return false;
-  std::memcpy(&c.screen.cells[c.screen.row - 1][c.screen.column - 1], prompt, length);
+  console::put_codes(&c.screen.cells[c.screen.row - 1][c.screen.column - 1],
+                     std::string_view(prompt, length));
   c.screen.column += static_cast<int>(length);
   return true;
 }

@@ -2,6 +2,8 @@
 // rule, scrolling of rows 1..24, clearing and rules.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,24 @@ std::string letters(int length) {
   std::string s;
   for (int i = 0; i < length; ++i) s += static_cast<char>('a' + i % 26);
   return s;
+}
+
+// Codes put into cells, however many: each one in its cell, and no cell
+// before or after the run touched.
+TEST(Screen, PutCodesWritesTheRunAndNothingBesideIt) {
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+      std::array<std::uint8_t, 64> cells;
+      cells.fill('#');
+      console::put_codes(cells.data() + 8 + offset, std::string_view(source).substr(offset, length));
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        const bool in_run = i >= 8 + offset && i < 8 + offset + length;
+        const std::uint8_t want = in_run ? static_cast<std::uint8_t>(source[i - 8]) : '#';
+        ASSERT_EQ(cells[i], want) << length << " codes, cell " << i;
+      }
+    }
+  }
 }
 
 TEST(FitRule, PrintTextStartsANewRowOnlyWhenTheTextDoesNotFit) {
