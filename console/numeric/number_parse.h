@@ -68,9 +68,9 @@ ParsedLine short_decimal_real_by_steps(const ShortDecimal& value);
 // The usual one (a whole number m from 1 to 2^53 - 1, a scale -j from 0 to
 // -22) is rounded through one product of doubles, d = m x r with r the
 // double nearest 10^-j.  m is a double exactly; r lies within 2^-53 of
-// 10^-j relative to it, so m x r lies within 2^-53 of the exact value V
-// relative to V, less than one unit of d's last bit (1 + 2^-51 at most);
-// rounding it to d adds half a unit: d lies less than 1.5 units from V.
+// 10^-j relative to it, so m x r lies within 2^-53 V of the exact value V,
+// at most 1 + 2^-51 units of d's last bit, and rounding it to d adds at
+// most half a unit: d lies within 1.5 + 2^-51 units of V.
 // V rounds to the single of d unless a halfway point between two
 // neighbouring singles lies within that reach of d: each one in d's binade
 // is a double whose 29 bits below the single's 24 are 2^28 and no other
