@@ -53,14 +53,6 @@ __extension__ mpz_class from_128(unsigned __int128 magnitude, bool negative) {
   return z;
 }
 
-__extension__ mpz_class from_128(__int128 v) {
-  const bool negative = v < 0;
-  // The magnitude of the most negative value is its own bit pattern.
-  const unsigned __int128 magnitude =
-      negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
-  return from_128(magnitude, negative);
-}
-
 }  // namespace
 
 std::int64_t significant_scale(const console::TypedDecimal& typed) {
@@ -87,9 +79,10 @@ mpq_class exact_value(const console::TypedDecimal& typed) {
 }
 
 void TreatmentSums::settle() {
-  S_ += from_128(short_sum_);
+  S_ += from_128(short_sums_[0], false);
+  S_ += from_128(short_sums_[1], true);
   Q_ += from_128(short_squares_, false);
-  short_sum_ = 0;
+  short_sums_ = {};
   short_squares_ = 0;
 }
 
@@ -100,16 +93,16 @@ bool TreatmentSums::add_short(bool negative, std::uint64_t digits, std::int64_t 
   if (__builtin_mul_overflow(digits, kPowersOfTen[static_cast<std::size_t>(steps)], &v))
     return false;
   const Unsigned128 square = static_cast<Unsigned128>(v) * v;
-  const Signed128 signed_v = negative ? -static_cast<Signed128>(v) : static_cast<Signed128>(v);
-  Signed128 sum = 0;
+  Unsigned128& part = short_sums_[negative ? 1 : 0];
+  Unsigned128 sum = 0;
   Unsigned128 squares = 0;
-  if (__builtin_add_overflow(short_sum_, signed_v, &sum) ||
+  if (__builtin_add_overflow(part, static_cast<Unsigned128>(v), &sum) ||
       __builtin_add_overflow(short_squares_, square, &squares)) {
     settle();
-    sum = signed_v;
+    sum = v;
     squares = square;
   }
-  short_sum_ = sum;
+  part = sum;
   short_squares_ = squares;
   return true;
 }
@@ -231,7 +224,8 @@ TreatmentSums TreatmentSums::of_totals(long count, const mpq_class& sum,
 void TreatmentSums::merge(const TreatmentSums& other) {
   count_ += other.count_;
   if (!other.scaled_) return;
-  mpz_class S = other.S_ + from_128(other.short_sum_);
+  mpz_class S =
+      other.S_ + from_128(other.short_sums_[0], false) + from_128(other.short_sums_[1], true);
   mpz_class Q = other.Q_ + from_128(other.short_squares_, false);
   if (!scaled_) {
     scale_ = other.scale_;
@@ -286,9 +280,9 @@ mpq_class TreatmentSums::sum_of_squares() const {
 }
 
 __extension__ void TreatmentSums::sum(mpq_class& out) const {
-  const bool negative = short_sum_ < 0;
-  const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(short_sum_)
-                                               : static_cast<unsigned __int128>(short_sum_);
+  const bool negative = short_sums_[1] > short_sums_[0];
+  const unsigned __int128 magnitude =
+      negative ? short_sums_[1] - short_sums_[0] : short_sums_[0] - short_sums_[1];
   set_sum_128(mpq_numref(out.get_mpq_t()), S_, magnitude, negative);
   scale_by_ten(out.get_mpq_t(), scale_);
 }

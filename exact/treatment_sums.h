@@ -5,6 +5,7 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -45,16 +46,17 @@ class TreatmentSums {
   // nonzero value on the present scale goes into the sums of short values
   // here, in a few machine operations; any other out of line.
   void add(const console::ShortDecimal& y) {
-    if (y.scale == scale_ && scaled_ && y.count != 0) {
+    // The value 0 (no digits, the whole number 0) adds nothing but its count
+    // here too.
+    if (y.scale == scale_ && scaled_) {
+      Unsigned128& part = short_sums_[y.negative ? 1 : 0];
       const Unsigned128 square = static_cast<Unsigned128>(y.whole) * y.whole;
-      const Signed128 v =
-          y.negative ? -static_cast<Signed128>(y.whole) : static_cast<Signed128>(y.whole);
-      Signed128 sum = 0;
+      Unsigned128 sum = 0;
       Unsigned128 squares = 0;
-      if (!__builtin_add_overflow(short_sum_, v, &sum) &&
+      if (!__builtin_add_overflow(part, static_cast<Unsigned128>(y.whole), &sum) &&
           !__builtin_add_overflow(short_squares_, square, &squares)) {
         ++count_;
-        short_sum_ = sum;
+        part = sum;
         short_squares_ = squares;
         return;
       }
@@ -102,10 +104,12 @@ class TreatmentSums {
   mpz_class y_;          // the value being added, on scale_
   // Values of up to 18 digits (nearly all typed values) are summed in 128
   // bits first, each one a few machine operations instead of a call into
-  // GMP; the whole sums are S_ + short_sum_ and Q_ + short_squares_.
+  // GMP; the whole sums are S_ + short_sums_[0] - short_sums_[1] and Q_ +
+  // short_squares_.  The positive values and the magnitudes of the negative
+  // ones are summed apart, so that adding one takes no branch on its sign.
   __extension__ using Signed128 = __int128;
   __extension__ using Unsigned128 = unsigned __int128;
-  Signed128 short_sum_ = 0;
+  std::array<Unsigned128, 2> short_sums_{};
   Unsigned128 short_squares_ = 0;
 };
 

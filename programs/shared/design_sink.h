@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,21 @@ struct Observation {
   }
 };
 
+// An observation of a plain line (plain_lines.h): the usual number with its
+// digits read as a whole number, handed on with others of its block.
+struct PlainValue {
+  std::size_t treatment;
+  console::Real value;
+  console::ShortDecimal decimal;
+  std::string_view text;
+  Place place;
+
+  // The same as one observation; valid while this value is.
+  Observation observation() const {
+    return Observation{value, nullptr, text, place, nullptr, &decimal};
+  }
+};
+
 // Where the design goes, as it is read.
 class DesignSink {
  public:
@@ -40,6 +56,11 @@ class DesignSink {
   // A new treatment, numbered from 0 in the order of first appearance.
   virtual void treatment(const std::string& label) = 0;
   virtual void observation(std::size_t treatment, const Observation& value) = 0;
+  // Observations of plain lines in the order of their lines, as if each
+  // came by itself; every treatment they name is told already.
+  virtual void observations(std::span<const PlainValue> values) {
+    for (const PlainValue& v : values) observation(v.treatment, v.observation());
+  }
   // An observation dropped for its missing value: the label of its
   // treatment, "" for a missing label.
   virtual void missing(std::string_view label, const Place& place) = 0;

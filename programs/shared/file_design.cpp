@@ -128,6 +128,21 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
   }
 }
 
+void FileDesign::observations(std::span<const PlainValue> values) {
+  for (const PlainValue& v : values) {
+    const std::size_t t = v.treatment;
+    // The usual value: into the spool and the sums at once.  A treatment
+    // full, a scale beyond the exact figures, or the values as written
+    // kept: as observation() does.
+    if (spool_.size(t) == kMaxCount || v.decimal.scale < exact::kFinestScale || written_) {
+      observation(t, v.observation());
+      continue;
+    }
+    spool_.append(t, v.value);
+    sums_[t].add(v.decimal);
+  }
+}
+
 void FileDesign::missing(std::string_view label, const Place&) {
   const auto [at, added] = missing_.try_emplace(std::string(label), 0);
   if (added) missing_order_.push_back(at->first);

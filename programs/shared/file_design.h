@@ -38,6 +38,7 @@ class FileDesign final : public stats::Design, public DesignSink {
   // DesignSink: what the reader finds.
   void treatment(const std::string& label) override;
   void observation(std::size_t treatment, const Observation& value) override;
+  void observations(std::span<const PlainValue> values) override;
   void missing(std::string_view label, const Place& place) override;
 
   // stats::Design: the design as the computation reads it (counters from 1).

@@ -252,6 +252,17 @@ class PieceSink final : public DesignSink {
     if (value.place.line <= lead_lines_) return;
     design_.observation(treatment, value);
   }
+  void observations(std::span<const PlainValue> values) override {
+    if (values.empty()) return;
+    if (!observed_) {
+      if (design_.treatments() > 1) throw WholeFileOnly{};
+      observed_ = true;
+    }
+    // In the order of their lines: those of the lead first.
+    std::size_t lead = 0;
+    while (lead < values.size() && values[lead].place.line <= lead_lines_) ++lead;
+    design_.observations(values.subspan(lead));
+  }
   void missing(std::string_view label, const Place& place) override {
     if (place.line > lead_lines_) design_.missing(label, place);
   }

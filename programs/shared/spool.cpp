@@ -96,10 +96,11 @@ void ValueSpool::append_to_block(std::size_t index, console::Real value) {
   Series& series = series_[index];
   cursor_.count = 0;  // the values held may move
   // A small series keeps a small buffer; the buffer grows up to one block.
-  if (series.filling.capacity() == 0) series.filling.reserve(16);
-  series.filling.push_back(value.bits());
+  const std::size_t at = series.count % kBlockValues;
+  if (at == series.filling.size()) series.filling.resize(at == 0 ? 16 : 2 * at);
+  series.filling[at] = value.bits();
   ++series.count;
-  if (series.filling.size() == kBlockValues) write_block(series);
+  if (at + 1 == kBlockValues) write_block(series);
 }
 
 std::int64_t ValueSpool::file_offset(std::int64_t block) const {
@@ -121,25 +122,25 @@ void ValueSpool::append_series(std::size_t index, const ValueSpool& other, std::
   cursor_.count = 0;  // the values held may move
   const auto take = [&](const std::uint32_t* values, std::size_t count) {
     while (count > 0) {
-      const std::size_t room = kBlockValues - series.filling.size();
+      const std::size_t filled = series.count % kBlockValues;
+      const std::size_t room = kBlockValues - filled;
       const std::size_t part = room < count ? room : count;
-      series.filling.insert(series.filling.end(), values, values + part);
+      std::memcpy(series.filling.data() + filled, values, part * sizeof(std::uint32_t));
       series.count += part;
       values += part;
       count -= part;
-      if (series.filling.size() == kBlockValues) write_block(series);
+      if (filled + part == kBlockValues) write_block(series);
     }
   };
-  series.filling.reserve(kBlockValues);
+  series.filling.resize(kBlockValues);
   std::int64_t block = source.first_block;
-  for (std::size_t stored = (source.count - source.filling.size()) / kBlockValues; stored > 0;
-       --stored) {
+  for (std::size_t stored = source.count / kBlockValues; stored > 0; --stored) {
     other.load(block);
     take(other.cursor_.at, kBlockValues);
     block = other.cursor_.next;
   }
   other.cursor_ = Cursor{};  // at() starts afresh: the cursor stands elsewhere
-  take(source.filling.data(), source.filling.size());
+  take(source.filling.data(), source.count % kBlockValues);
 }
 
 void ValueSpool::write_block(Series& series) {
@@ -165,7 +166,6 @@ void ValueSpool::write_block(Series& series) {
     set_next(series.last_block, block);
   }
   series.last_block = block;
-  series.filling.clear();
 }
 
 void ValueSpool::load(std::int64_t block) const {
@@ -189,12 +189,12 @@ console::Real ValueSpool::at_block(std::size_t index, std::size_t position) cons
   const Series& series = series_.at(index);
   if (position >= series.count) throw std::out_of_range("value beyond its series");
   const std::size_t block_number = position / kBlockValues;
-  const std::size_t stored_blocks = (series.count - series.filling.size()) / kBlockValues;
+  const std::size_t stored_blocks = series.count / kBlockValues;
   cursor_.first = block_number * kBlockValues;
   if (block_number == stored_blocks) {
     // The values not yet in a block; the block read last stays loaded.
     cursor_.series = index;
-    cursor_.count = series.filling.size();
+    cursor_.count = series.count % kBlockValues;
     cursor_.at = series.filling.data();
     cursor_.block_number = stored_blocks;
     cursor_.block = kNoBlock;

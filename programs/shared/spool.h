@@ -47,10 +47,12 @@ class ValueSpool {
   // Throws SpoolError when a block cannot be written.
   void append(std::size_t series, console::Real value) {
     Series& s = series_[series];
-    // Within the series' buffer and short of a block: the usual case.
-    if (s.filling.size() + 1 < kBlockValues && s.filling.size() < s.filling.capacity()) {
+    // Within the series' buffer and short of a block's last value: the
+    // usual case.
+    const std::size_t at = s.count % kBlockValues;
+    if (at + 1 < s.filling.size()) {
       cursor_.count = 0;  // the values held may move
-      s.filling.push_back(value.bits());
+      s.filling[at] = value.bits();
       ++s.count;
       return;
     }
@@ -101,7 +103,9 @@ class ValueSpool {
     std::size_t count = 0;
     std::int64_t first_block = kNoBlock;
     std::int64_t last_block = kNoBlock;
-    std::vector<std::uint32_t> filling;  // the values not yet in a block
+    // The values not yet in a block, the first count % kBlockValues of it;
+    // its size is the room it has.
+    std::vector<std::uint32_t> filling;
   };
 
   // The block being read: which series and which of its blocks, and the

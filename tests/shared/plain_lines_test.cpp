@@ -43,15 +43,6 @@ class Recorder final : public shared::DesignSink {
   }
 };
 
-class Labels final : public shared::LabelIndex {
- public:
-  std::vector<std::pair<std::string, Place>> asked;
-  std::size_t index_of(std::string_view label, const Place& place) override {
-    asked.emplace_back(std::string(label), place);
-    return 0;
-  }
-};
-
 std::vector<Seen> read(std::string content, Recorder& recorder,
                        const shared::ReadOptions& options = {}) {
   std::FILE* in = fmemopen(content.data(), content.size(), "r");
@@ -69,18 +60,18 @@ void check_lines(shared::Separator separator, std::initializer_list<Line> lines,
                  bool label_first = true) {
   for (const Line& l : lines) {
     SCOPED_TRACE(l.text);
-    Labels labels;
     Recorder sink;
+    shared::Treatments labels(sink);
     const shared::CellReader cells({"-99"}, shared::DecimalMark::point);
     shared::PlainLongLines plain(separator, label_first, cells, labels, sink);
     EXPECT_EQ(plain.take(l.text, 7), l.plain);
     if (l.plain) {
       ASSERT_EQ(sink.seen.size(), 1u);
       EXPECT_EQ(sink.seen[0].line, 7u);
-      ASSERT_EQ(labels.asked.size(), 1u);
+      ASSERT_EQ(sink.labels.size(), 1u);
     } else {
-      EXPECT_TRUE(sink.seen.empty());  // nothing handed on for a line left
-      EXPECT_TRUE(labels.asked.empty());
+      EXPECT_TRUE(sink.seen.empty());    // nothing handed on for a line left
+      EXPECT_TRUE(sink.labels.empty());  // and no treatment made
     }
 
     if (!l.plain) continue;
