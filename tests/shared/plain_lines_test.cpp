@@ -3,7 +3,6 @@
 // and then after it (the fast path when the line is plain), hands on the same
 // treatment, value, decimal and place; and the fast path takes exactly the
 // plain lines, leaving every other one to the general reader.
-#include "programs/shared/data_file.h"
 #include "programs/shared/plain_lines.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,10 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "programs/shared/data_file.h"
 
 namespace {
 
@@ -35,7 +37,11 @@ class Recorder final : public shared::DesignSink {
   std::vector<std::string> labels;
   std::vector<Seen> seen;
   void treatment(const std::string& label) override { labels.push_back(label); }
-  void missing(std::string_view, const Place&) override {}
+  // Missing values: the label, and the line and column.
+  std::vector<std::tuple<std::string, std::size_t, std::size_t>> missed;
+  void missing(std::string_view label, const Place& place) override {
+    missed.emplace_back(std::string(label), place.line, place.column);
+  }
   void observation(std::size_t t, const Observation& o) override {
     const console::TypedDecimal exact = o.decimal();
     seen.push_back(Seen{t, o.value.bits(), exact.negative, exact.digits, exact.scale,
@@ -115,7 +121,8 @@ TEST(PlainLines, TakeThePlainLinesAsTheGeneralReaderReadsThem) {
                                             {"t,-98", true},
                                             {" . ,1", false},
                                         });
-  check_lines(shared::Separator::tab, {{"t1\t2.5", true}, {" t1 \t 2.5", true}, {"t1\t1E1", false}});
+  check_lines(shared::Separator::tab,
+              {{"t1\t2.5", true}, {" t1 \t 2.5", true}, {"t1\t1E1", false}});
   check_lines(shared::Separator::semicolon, {{"t1;2,5", false}, {"t1;-7", true}});
 }
 
@@ -126,10 +133,9 @@ TEST(PlainLines, ValueBeforeLabel) {
 }
 
 TEST(PlainLines, BlankSeparatedFields) {
-  check_lines(shared::Separator::blanks, {{"t3 100.4172", true},
-                                           {"  t3    7 ", true},
-                                           {"t3 1e2", false},
-                                           {"t3 \"7\"", false}});
+  check_lines(
+      shared::Separator::blanks,
+      {{"t3 100.4172", true}, {"  t3    7 ", true}, {"t3 1e2", false}, {"t3 \"7\"", false}});
 }
 
 // A file of many blocks' worth of lines, plain ones among comments, empty
@@ -227,7 +233,9 @@ TEST(PlainLines, ManyLabelsAlikeInTheirFirstBytes) {
 }
 
 // Lines the general reader refuses are left to it: its message and place
-// after a plain line are those of the general reader.
+// after plain lines are those of the general reader, after two lines (read
+// one by one) and after thousands (a block at a time), and every value
+// before the line has been handed on.
 TEST(PlainLines, FaultsAreTheGeneralReadersAtTheirPlace) {
   const struct {
     const char* line;
@@ -237,20 +245,140 @@ TEST(PlainLines, FaultsAreTheGeneralReadersAtTheirPlace) {
       {"t,1,2", "3 fields where a treatment label and a value belong", 5},
       {"t", "1 field where a treatment label and a value belong", 2},
       {"t, x", "'x' is not a number", 3},
+      {"t,x", "'x' is not a number", 3},
       {"t,1E99", "'1E99' is beyond the range of single precision", 3},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    Recorder sink;
-    try {
-      read(std::string("u,1\nu,2\n") + c.line + "\n", sink);
-      ADD_FAILURE() << "no fault";
-    } catch (const shared::FileError& e) {
-      EXPECT_EQ(e.message, c.message);
-      EXPECT_EQ(e.place.line, 3u);
-      EXPECT_EQ(e.place.column, c.column);
+  for (const std::size_t before : {2, 5000}) {
+    std::string lines;
+    for (std::size_t i = 0; i < before; ++i) lines += i % 3 == 0 ? "u,1\n" : "v,2.5\n";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + " after " + std::to_string(before));
+      Recorder sink;
+      try {
+        read(lines + c.line + "\nu,3\n", sink);
+        ADD_FAILURE() << "no fault";
+      } catch (const shared::FileError& e) {
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.place.line, before + 1);
+        EXPECT_EQ(e.place.column, c.column);
+      }
+      EXPECT_EQ(sink.seen.size(), before);
     }
-    EXPECT_EQ(sink.seen.size(), 2u);
+  }
+}
+
+// The field ends of 64 bytes found 16 at a time are those found byte by
+// byte, for every separator, on bytes of every kind: the kinds' neighbours
+// ('!', 0x7F, 0x80, 0xFF) and the separators of the other files among them.
+TEST(PlainLines, FieldEndsAsFoundByteByByte) {
+  const std::string alphabet =
+      std::string("t1.,;\t \"\r\n!#+-") + '\x7F' + '\x80' + '\xFF' + '\x01' + '\x1F' + '\xC3';
+  std::mt19937_64 rng(11);
+  for (const shared::Separator separator : {shared::Separator::comma, shared::Separator::semicolon,
+                                            shared::Separator::tab, shared::Separator::blanks}) {
+    const shared::ByteKinds kinds = shared::byte_kinds(separator);
+    for (int round = 0; round < 3000; ++round) {
+      char bytes[64];
+      for (char& b : bytes) {
+        b = rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+      }
+      ASSERT_EQ(shared::field_ends(bytes, kinds), shared::field_ends_one_by_one(bytes, kinds))
+          << round;
+    }
+  }
+}
+
+// Files of many random lines, plain and not (blanks around the fields,
+// quotes, bytes beyond 7 bits, CRLF line ends, labels longer than 64
+// bytes, long numbers, exponents, missing values, comments, empty lines;
+// also with CR line ends),
+// read a block at a time: every line hands on what it hands on when it is
+// read by itself after the file's first line, one line at a time, in every
+// layout of two fields.
+TEST(PlainLines, BlocksOfRandomLinesReadAsLineByLine) {
+  struct Layout {
+    const char* first;  // settles the separator and the label's column
+    const char* separator;
+    bool label_first;
+    char line_end = '\n';
+  };
+  const Layout layouts[] = {
+      {"t0,1.5", ",", true},   {"1.5,t0", ",", false}, {"t0;1.5", ";", true},
+      {"t0\t1.5", "\t", true}, {"t0 1.5", " ", true},  {"t0,1.5", ",", true, '\r'},
+  };
+  const std::vector<std::string> labels = {"t1",       "t22", "abcdefgh",           "abcdefghi",
+                                           "a.b",      "T9",  std::string(70, 'x'), "\"q\"",
+                                           "t\xC3\xA9"};
+  const std::vector<std::string> values = {"1.5",
+                                           "-0.25",
+                                           "+7",
+                                           "117.0042",
+                                           "0",
+                                           "-0.000",
+                                           "123456.789012",
+                                           "1E3",
+                                           ".5",
+                                           "5.",
+                                           "NA",
+                                           "12345678901234567890",
+                                           "0.000000000000000000001",
+                                           "\"2\""};
+  std::mt19937_64 rng(5);
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.first);
+    const bool blanks = std::string(layout.separator) == " ";
+    const bool tabs = std::string(layout.separator) == "\t";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12000; ++i) {
+      const unsigned kind = rng() % 20;
+      if (kind == 0) {
+        lines.push_back("# a comment, 5");
+        continue;
+      }
+      if (kind == 1) {
+        lines.push_back(rng() % 2 == 0 ? "" : "   ");
+        continue;
+      }
+      std::string label = labels[rng() % labels.size()];
+      if (blanks && label.find('"') != std::string::npos) label = "t3";
+      const std::string value = values[rng() % values.size()];
+      // Blanks around the separator, where the layout has one besides.
+      std::string separator = layout.separator;
+      if (kind == 2 && !blanks) separator = " " + separator + " ";
+      if (kind == 3) separator = blanks ? "   " : separator + (tabs ? " " : "\t");
+      std::string line = layout.label_first ? label + separator + value : value + separator + label;
+      if (kind == 4 && layout.line_end == '\n') line += "\r";
+      if (kind == 5 && !blanks) line = " " + line;
+      lines.push_back(line);
+    }
+    std::string content = std::string(layout.first) + layout.line_end;
+    for (const std::string& line : lines) content += line + layout.line_end;
+    Recorder whole;
+    read(content, whole);
+
+    // Line by line, each after the first line.
+    std::vector<std::tuple<std::string, Seen>> want;
+    std::vector<std::tuple<std::string, std::size_t, std::size_t>> want_missed;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Recorder alone;
+      read(std::string(layout.first) + layout.line_end + lines[i] + layout.line_end, alone);
+      for (std::size_t k = 1; k < alone.seen.size(); ++k) {
+        Seen seen = alone.seen[k];
+        seen.line = i + 2;
+        want.emplace_back(alone.labels.at(seen.treatment), seen);
+      }
+      for (auto [label, line, column] : alone.missed)
+        want_missed.emplace_back(label, i + 2, column);
+    }
+    ASSERT_EQ(whole.seen.size(), want.size() + 1);
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      Seen got = whole.seen[k + 1];
+      const std::string label = whole.labels.at(got.treatment);
+      got.treatment = std::get<1>(want[k]).treatment;
+      ASSERT_EQ(label, std::get<0>(want[k])) << k;
+      ASSERT_EQ(got, std::get<1>(want[k])) << k;
+    }
+    EXPECT_EQ(whole.missed, want_missed);
   }
 }
 
