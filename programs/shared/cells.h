@@ -60,6 +60,8 @@ class CellReader {
     const bool usual = text.size() <= 3 && (first == '.' || first == 'N' || first == 'n');
     return (usual || !markers_.empty()) && is_marker(text);
   }
+  // Whether the user has named markers of missing values.
+  bool has_markers() const { return !markers_.empty(); }
 
   // Text that could be a number mistyped: after a sign, a digit or a point
   // and a digit ("4.1.7", "1O").

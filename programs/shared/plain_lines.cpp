@@ -156,8 +156,15 @@ void PlainLongLines::hand_on() {
 [[gnu::always_inline]] inline bool PlainLongLines::take_fields(
     std::string_view label, std::uint64_t head, std::size_t label_at, std::string_view value,
     std::size_t value_at, std::size_t line_number) {
-  // Missing values and labels (empty, NA, ., NaN, the user's markers).
-  if (cells_.is_missing(label) || cells_.is_missing(value)) return false;
+  // Missing values and labels (empty, NA, ., NaN, the user's markers): the
+  // usual markers start with '.', 'N' or 'n', which most fields do not.
+  const auto may_be_usual = [](std::string_view text) {
+    return text.empty() || text.front() == '.' || (text.front() | 0x20) == 'n';
+  };
+  if ((has_markers_ || may_be_usual(label) || may_be_usual(value)) &&
+      (cells_.is_missing(label) || cells_.is_missing(value))) {
+    return false;
+  }
 
   // The value is read into the next place of the batch, which is taken
   // once the line is.
@@ -204,13 +211,11 @@ bool PlainLongLines::take_line(std::string_view line, std::size_t line_number) {
 
 namespace {
 
-// label_head() of a label of fewer than 64 bytes in a block that ends at
-// `end`: its first eight bytes at once, those beyond the label masked off,
-// when eight bytes are there to read.
-std::uint64_t head_in_place(std::string_view label, const char* end) {
-  if (std::endian::native != std::endian::little || end - label.data() < 8) {
-    return label_head(label);
-  }
+// label_head() of a label of fewer than 64 bytes with eight bytes to read
+// from its start: its first eight bytes at once, those beyond the label
+// masked off.
+std::uint64_t head_in_place(std::string_view label) {
+  if (std::endian::native != std::endian::little) return label_head(label);
   std::uint64_t word = 0;
   std::memcpy(&word, label.data(), 8);
   const std::uint64_t below = (std::uint64_t{1} << (8 * (label.size() & 7))) - 1;
@@ -268,10 +273,14 @@ std::size_t PlainLongLines::take_lines(std::string_view block, char line_end,
         if (p[size] == line_end) {
           const std::string_view before(p, sep);
           const std::string_view after(p + sep + 1, stop - sep - 1);
-          const bool plain = label_first_ ? take_fields(before, head_in_place(before, end), 0,
-                                                        after, sep + 1, line_number + taken)
-                                          : take_fields(after, head_in_place(after, end), sep + 1,
-                                                        before, 0, line_number + taken);
+          // The label first has the whole run after it to read from.
+          const bool plain =
+              label_first_
+                  ? take_fields(before, head_in_place(before), 0, after, sep + 1,
+                                line_number + taken)
+                  : take_fields(after,
+                                end - after.data() >= 8 ? head_in_place(after) : label_head(after),
+                                sep + 1, before, 0, line_number + taken);
           if (!plain) break;
           ++taken;
           p += size + 1;

@@ -39,6 +39,7 @@ class PlainLongLines final : public LineHook {
       : separator_(separator),
         label_first_(label_first),
         cells_(cells),
+        has_markers_(cells.has_markers()),
         labels_(labels),
         sink_(sink) {}
 
@@ -61,6 +62,7 @@ class PlainLongLines final : public LineHook {
   Separator separator_;
   bool label_first_;
   const CellReader& cells_;
+  bool has_markers_;
   Treatments& labels_;
   DesignSink& sink_;
   std::array<PlainValue, kBatch> batch_;
