@@ -153,6 +153,13 @@ Real TableDesign::y(Real i, Real j) const {
 Real TableDesign::y_at(std::size_t i, std::size_t j) const {
   return data_.y.at(i).at(j);
 }
+std::span<const std::uint32_t> TableDesign::run_at(std::size_t i, std::size_t j) const {
+  const auto& row = data_.y.at(i);
+  if (j == 0 || j >= row.size()) return {};
+  const std::size_t count = row.size() - j;
+  for (std::size_t v = 0; v < count; ++v) run_[v] = row[j + v].bits();
+  return std::span<const std::uint32_t>(run_.data(), count);
+}
 
 void compute_oneway(const TreatmentData& data, OnewayStats& stats, const AfterPass& after_pass) {
   compute_oneway(TableDesign(data), stats, after_pass);

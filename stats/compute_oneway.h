@@ -2,7 +2,11 @@
 // quantities, each one Real operation at a time in the textbook's order.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 
 #include "stats/design.h"
 #include "stats/oneway_stats.h"
@@ -26,9 +30,13 @@ class TableDesign final : public Design {
   console::Real n(console::Real i) const override;
   console::Real y(console::Real i, console::Real j) const override;
   console::Real y_at(std::size_t i, std::size_t j) const override;
+  // A row's values side by side from position j to the table's end, their
+  // bits copied into a buffer of the design.
+  std::span<const std::uint32_t> run_at(std::size_t i, std::size_t j) const override;
 
  private:
   const TreatmentData& data_;
+  mutable std::array<std::uint32_t, kMaxObservations> run_{};
 };
 
 void compute_oneway(const TreatmentData& data, OnewayStats& stats,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <span>
@@ -234,7 +235,7 @@ struct Outcome {
   std::optional<console::ArithmeticError> failure;
 };
 
-Outcome outcome(const ListDesign& design) {
+Outcome outcome(const stats::Design& design) {
   Outcome o;
   stats::OnewayStats s;
   try {
@@ -337,6 +338,53 @@ TEST(LoopsOnSingles, GoUncheckedOnlyWhereNoStepCanLeaveTheRange) {
   int failures = 0;
   for (std::size_t t = 0; t + 3 <= sample.size(); t += 3) {
     expect_same_computation({sample[t], sample[t + 1], sample[t + 2]}, failures);
+  }
+}
+
+// A session's typed tables hand each treatment's values side by side: the
+// computation over them has the figures and failures of the same values read
+// one by one, whole tables of 100 treatments of up to 100 values included.
+TEST(LoopsOnSingles, TheTypedTablesRunsLeaveTheFiguresAsTheyWere) {
+  int failures = 0;
+  const auto expect_same_over_tables = [&failures](const std::vector<Values>& treatments) {
+    const auto data = std::make_unique<stats::TreatmentData>();
+    data->k = Real::from_whole(static_cast<int>(treatments.size()));
+    for (std::size_t i = 1; i <= treatments.size(); ++i) {
+      const Values& values = treatments[i - 1];
+      data->n[i] = Real::from_whole(static_cast<int>(values.size()));
+      for (std::size_t j = 1; j <= values.size(); ++j) data->y[i][j] = Real::from_bits(values[j - 1]);
+    }
+    const Outcome a = outcome(stats::TableDesign(*data));
+    const Outcome b = outcome(ListDesign(treatments, false));
+    ASSERT_EQ(a.failure.has_value(), b.failure.has_value());
+    if (a.failure) {
+      ++failures;
+      EXPECT_EQ(a.failure->failure, b.failure->failure);
+      EXPECT_EQ(a.failure->location, b.failure->location);
+    } else {
+      EXPECT_EQ(a.figures, b.figures);
+    }
+  };
+  const std::vector<Values> sample = sampled(11, 3000);
+  for (std::size_t t = 0; t + 3 <= sample.size(); t += 3) {
+    expect_same_over_tables({sample[t], sample[t + 1], sample[t + 2]});
+  }
+  EXPECT_GT(failures, 100);
+  const std::vector<Values> edges = near_unchecked_edges(13, 3000);
+  for (std::size_t t = 0; t + 3 <= edges.size(); t += 3) {
+    expect_same_over_tables({edges[t], edges[t + 1], edges[t + 2]});
+  }
+  // Full tables: every row's run reaches the table's end.
+  std::mt19937_64 rng(17);
+  for (int table = 0; table < 20; ++table) {
+    std::vector<Values> treatments(100);
+    for (Values& values : treatments) {
+      const auto n = std::uniform_int_distribution<int>(1, 100)(rng);
+      for (int v = 0; v < n; ++v) {
+        values.push_back(Real::from_whole(std::uniform_int_distribution<int>(-999, 999)(rng)).bits());
+      }
+    }
+    expect_same_over_tables(treatments);
   }
 }
 
