@@ -95,15 +95,29 @@ std::vector<Case> cases() {
   };
 }
 
+// Random numbers for the samples below: a whole number in a range, and the
+// bits of a Real of a given exponent field, random fraction and sign.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t seed) : rng_(seed) {}
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  std::uint32_t value(int exponent) {
+    const std::uint32_t fraction = static_cast<std::uint32_t>(rng_()) & 0x7FFFFFu;
+    const std::uint32_t sign = static_cast<std::uint32_t>(pick(0, 1)) << 31;
+    return sign | static_cast<std::uint32_t>(exponent) << 23 | fraction;
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
 // Random treatments whose values cluster where the single's range ends:
 // the Real's lowest binades, squares near 2^-126 and 2^127, values near
 // 2^-75 whose squares fall to zero, and the middle of the range; now and
 // then a zero or the value before repeated.
 std::vector<Values> sampled(std::uint64_t seed, int treatments) {
-  std::mt19937_64 rng(seed);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-  };
+  Draws draws(seed);
+  const auto pick = [&](int low, int high) { return draws.pick(low, high); };
   const int bands[][2] = {{1, 5}, {62, 68}, {50, 56}, {120, 136}, {188, 193}, {250, 255}};
   std::vector<Values> all;
   for (int t = 0; t < treatments; ++t) {
@@ -118,10 +132,7 @@ std::vector<Values> sampled(std::uint64_t seed, int treatments) {
         values.push_back(values.back());
       } else {
         // Mostly the treatment's band, now and then one from the middle.
-        const int exponent = kind == 2 ? pick(120, 136) : pick(band[0], band[1]);
-        const std::uint32_t fraction = static_cast<std::uint32_t>(rng()) & 0x7FFFFFu;
-        const std::uint32_t sign = static_cast<std::uint32_t>(pick(0, 1)) << 31;
-        values.push_back(sign | static_cast<std::uint32_t>(exponent) << 23 | fraction);
+        values.push_back(draws.value(kind == 2 ? pick(120, 136) : pick(band[0], band[1])));
       }
     }
     all.push_back(values);
@@ -296,10 +307,8 @@ TEST(LoopsOnSingles, LeaveTheComputationsFiguresAndFailuresAsTheyWere) {
 // squares overflow: values equal to the one before or one last bit away from
 // it, so that deviations from the mean are as small as the values allow.
 std::vector<Values> near_unchecked_edges(std::uint64_t seed, int treatments) {
-  std::mt19937_64 rng(seed);
-  const auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-  };
+  Draws draws(seed);
+  const auto pick = [&](int low, int high) { return draws.pick(low, high); };
   const int bands[][2] = {{86, 93}, {172, 195}, {88, 179}};
   std::vector<Values> all;
   for (int t = 0; t < treatments; ++t) {
@@ -315,10 +324,7 @@ std::vector<Values> near_unchecked_edges(std::uint64_t seed, int treatments) {
       } else if (kind <= 4 && !values.empty() && values.back() != 0) {
         values.push_back(values.back() ^ 1u);
       } else {
-        const std::uint32_t fraction = static_cast<std::uint32_t>(rng()) & 0x7FFFFFu;
-        const std::uint32_t sign = static_cast<std::uint32_t>(pick(0, 1)) << 31;
-        values.push_back(sign | static_cast<std::uint32_t>(pick(band[0], band[1])) << 23 |
-                         fraction);
+        values.push_back(draws.value(pick(band[0], band[1])));
       }
     }
     all.push_back(values);
