@@ -391,7 +391,7 @@ bool KeyDecoder::take_line(std::string_view& line) {
   if (end == pending_.size() || pending_[end] != static_cast<char>(kLineFeed)) return false;
   // A LF right after a CR belongs to the CR's Enter.
   if (end == start_ && after_cr_) return false;
-  line = std::string_view(pending_).substr(start_, end - start_);
+  line = std::string_view(pending_.data() + start_, end - start_);
   start_ = end + 1;
   after_cr_ = false;
   return true;

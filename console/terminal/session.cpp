@@ -135,12 +135,6 @@ bool Session::take_enter() {
   return reader_.take_enter();
 }
 
-// A whole line, on the same terms.
-bool Session::take_line(std::string_view& line) {
-  if (view_ || signals_.pending() || text_out_.failed()) return false;
-  return reader_.take_line(line);
-}
-
 void Session::about_to_wait() {
   display_.show_held();
   if (text_out_.collected() > 0) text_out_.flush();

@@ -62,7 +62,7 @@ class Session {
     bool interactive() const override { return s_.files_.keys_from_terminal; }
     std::string_view take_typed() override { return s_.take_typed(); }
     bool take_enter() override { return s_.take_enter(); }
-    bool take_line(std::string_view& line) override { return s_.take_line(line); }
+    bool take_line(std::string_view& line) override;
 
    private:
     Session& s_;
@@ -72,7 +72,12 @@ class Session {
   Key next_key();
   std::string_view take_typed();
   bool take_enter();
-  bool take_line(std::string_view& line);
+  // A whole line, on the same terms (the line editor's usual call, made
+  // here without a call of its own).
+  bool take_line(std::string_view& line) {
+    if (view_ || signals_.pending() || text_out_.failed()) return false;
+    return reader_.take_line(line);
+  }
   // About to wait for a key: the screen brought up to date, the session
   // text so far to its reader.
   void about_to_wait();
@@ -105,5 +110,9 @@ class Session {
   std::optional<std::string> input_ended_at_;
   bool ended_ = false;
 };
+
+inline bool Session::Keys::take_line(std::string_view& line) {
+  return s_.take_line(line);
+}
 
 }  // namespace console
