@@ -68,6 +68,18 @@ void advance_row(Screen& screen, Display& display);
 // write_char for each code of `codes` in turn.
 void write_chars(Screen& screen, Display& display, std::string_view codes);
 
+// The `n` codes at `from` (one to two words of them) by a move of the first
+// word and one of the last, both read before either is written.
+template <typename Word>
+inline void put_two_words(std::uint8_t* cell, const char* from, std::size_t n) {
+  Word first = 0;
+  Word last = 0;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(cell, &first, sizeof(Word));
+  std::memcpy(cell + n - sizeof(Word), &last, sizeof(Word));
+}
+
 // The codes put into the cells from `cell` on.  The short runs a row
 // mostly takes go without a call: two moves of 8 (or 4) bytes that may
 // overlap cover 4 to 16 codes, three single ones cover 1 to 3, and no cell
@@ -78,19 +90,9 @@ inline void put_codes(std::uint8_t* cell, std::string_view codes) {
   if (n > 16) {
     std::memcpy(cell, from, n);
   } else if (n >= 8) {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + n - 8, 8);
-    std::memcpy(cell, &first, 8);
-    std::memcpy(cell + n - 8, &last, 8);
+    put_two_words<std::uint64_t>(cell, from, n);
   } else if (n >= 4) {
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + n - 4, 4);
-    std::memcpy(cell, &first, 4);
-    std::memcpy(cell + n - 4, &last, 4);
+    put_two_words<std::uint32_t>(cell, from, n);
   } else if (n > 0) {
     cell[0] = static_cast<std::uint8_t>(from[0]);
     cell[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
