@@ -20,7 +20,7 @@ std::size_t Treatments::add(std::string_view label, const Place& place) {
     refused.place = place;
     throw;
   }
-  slots_[at] = Slot{hash, t};
+  slots_[at] = Slot{hash, head, label.size(), t};
   if (2 * labels_.size() > slots_.size()) grow();
   return remember(t, head, label.size());
 }

@@ -88,11 +88,14 @@ class Treatments {
       return last_;
     }
     const std::uint64_t hash = label_hash(label, head);
+    const std::size_t size = label.size();
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.treatment == kNone) return kNone;
-      if (slot.hash == hash && same_label(labels_[slot.treatment], label)) {
-        return remember(slot.treatment, head, label.size());
+      // A label of at most eight bytes is its first word and its length.
+      if (slot.head == head && slot.size == size &&
+          (size <= 8 || (slot.hash == hash && same_label(labels_[slot.treatment], label)))) {
+        return remember(slot.treatment, head, size);
       }
     }
   }
@@ -111,8 +114,12 @@ class Treatments {
 
  private:
   static constexpr std::size_t kFirstSlots = 64;  // a power of two
+  // A label's hash, first word and length, and its treatment (kNone: the
+  // slot is free).
   struct Slot {
     std::uint64_t hash = 0;
+    std::uint64_t head = 0;
+    std::size_t size = 0;
     std::size_t treatment = kNone;
   };
 
