@@ -232,6 +232,28 @@ TEST(PlainLines, ManyLabelsAlikeInTheirFirstBytes) {
   }
 }
 
+// Labels alike in their first eight bytes and their length, only their
+// last byte apart, as many as the first table holds, so that each is
+// looked for past the slots of others: each is found as itself, a label of
+// eight bytes by its first word and length alone, a longer one by all of
+// its bytes.
+TEST(PlainLines, LabelsOnlyTheirLastByteApart) {
+  for (const std::size_t size : {8, 9, 16, 17}) {
+    SCOPED_TRACE(size);
+    Recorder sink;
+    shared::Treatments labels(sink);
+    std::vector<std::string> alike;
+    for (int i = 0; i < 31; ++i) {
+      alike.push_back(std::string(size - 1, 'x') + static_cast<char>('A' + i));
+      EXPECT_EQ(labels.index_of(alike.back(), Place{}), alike.size() - 1);
+    }
+    for (std::size_t t = 0; t < alike.size(); ++t) {
+      EXPECT_EQ(labels.find(alike[t], shared::label_head(alike[t])), t) << alike[t];
+    }
+    EXPECT_EQ(sink.labels, alike);
+  }
+}
+
 // Lines the general reader refuses are left to it: its message and place
 // after plain lines are those of the general reader, after two lines (read
 // one by one) and after thousands (a block at a time), and every value
