@@ -129,12 +129,16 @@ void FileDesign::observation(std::size_t treatment, const Observation& value) {
 }
 
 void FileDesign::observations(std::span<const PlainValue> values) {
+  // The values as written kept too: one by one.
+  if (written_) {
+    for (const PlainValue& v : values) observation(v.treatment, v.observation());
+    return;
+  }
   for (const PlainValue& v : values) {
     const std::size_t t = v.treatment;
     // The usual value: into the spool and the sums at once.  A treatment
-    // full, a scale beyond the exact figures, or the values as written
-    // kept: as observation() does.
-    if (spool_.size(t) == kMaxCount || v.decimal.scale < exact::kFinestScale || written_) {
+    // full or a scale beyond the exact figures: as observation() tells.
+    if (spool_.size(t) == kMaxCount || v.decimal.scale < exact::kFinestScale) [[unlikely]] {
       observation(t, v.observation());
       continue;
     }
