@@ -80,19 +80,22 @@ class Treatments {
   // The treatment of `label`, or kNone when it has none yet; `head` is
   // label_head(label).
   std::size_t find(std::string_view label, std::uint64_t head) {
-    // The label of the value before, first, by its length and first word: a
-    // file in treatment order finds it at once, any other pays a few
-    // machine operations.
-    if (head == last_head_ && label.size() == last_size_ &&
-        (label.size() <= 8 || same_label(labels_[last_], label))) {
+    const std::size_t size = label.size();
+    // A label of at most eight bytes is its first word and its length: it
+    // is looked for first among the short labels found lately, in the one
+    // place its first word picks.  A file finds its labels there whatever
+    // their order, in a step that does not depend on the value before.
+    if (size <= 8) {
+      const Recent& recent = recent_[recent_place(head)];
+      if (recent.head == head && recent.size == size) return recent.treatment;
+    } else if (head == last_head_ && size == last_size_ && same_label(labels_[last_], label)) {
+      // A longer label: the label of the value before, first.
       return last_;
     }
     const std::uint64_t hash = label_hash(label, head);
-    const std::size_t size = label.size();
     for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[at];
       if (slot.treatment == kNone) return kNone;
-      // A label of at most eight bytes is its first word and its length.
       if (slot.head == head && slot.size == size &&
           (size <= 8 || (slot.hash == hash && same_label(labels_[slot.treatment], label)))) {
         return remember(slot.treatment, head, size);
@@ -128,10 +131,29 @@ class Treatments {
   // Twice the slots, each label placed again by its hash.
   void grow();
 
+  // A short label found lately: its first word, its length (SIZE_MAX: none)
+  // and its treatment.
+  struct Recent {
+    std::uint64_t head = 0;
+    std::size_t size = SIZE_MAX;
+    std::size_t treatment = kNone;
+  };
+  static constexpr unsigned kRecentBits = 6;
+
+  // The place of a short label's first word among the recent ones: the
+  // high bits of its product with an odd constant.
+  static std::size_t recent_place(std::uint64_t head) {
+    return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits));
+  }
+
   std::size_t remember(std::size_t t, std::uint64_t head, std::size_t size) {
-    last_ = t;
-    last_head_ = head;
-    last_size_ = size;
+    if (size <= 8) {
+      recent_[recent_place(head)] = {head, size, t};
+    } else {
+      last_ = t;
+      last_head_ = head;
+      last_size_ = size;
+    }
     return t;
   }
 
@@ -143,6 +165,7 @@ class Treatments {
   std::size_t last_ = kNone;
   std::uint64_t last_head_ = 0;
   std::size_t last_size_ = SIZE_MAX;
+  Recent recent_[std::size_t{1} << kRecentBits];
 };
 
 }  // namespace shared

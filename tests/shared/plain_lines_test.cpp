@@ -254,6 +254,28 @@ TEST(PlainLines, LabelsOnlyTheirLastByteApart) {
   }
 }
 
+// Short labels of one first word and different lengths (the bytes past
+// the shorter ones zero), looked for again and again in turn: each is found
+// as itself, also when a label of the same first word was found just before.
+TEST(PlainLines, ShortLabelsOfOneFirstWordAndOtherLengths) {
+  Recorder sink;
+  shared::Treatments labels(sink);
+  std::vector<std::string> alike;
+  for (std::size_t size = 0; size <= 8; ++size) {
+    alike.push_back(std::string(size, '\0'));
+    if (size > 0) alike.push_back("a" + std::string(size - 1, '\0'));
+  }
+  for (std::size_t t = 0; t < alike.size(); ++t) {
+    EXPECT_EQ(labels.index_of(alike[t], Place{}), t);
+  }
+  std::mt19937_64 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t t = rng() % alike.size();
+    EXPECT_EQ(labels.find(alike[t], shared::label_head(alike[t])), t) << alike[t].size();
+  }
+  EXPECT_EQ(sink.labels, alike);
+}
+
 // Lines the general reader refuses are left to it: its message and place
 // after plain lines are those of the general reader, after two lines (read
 // one by one) and after thousands (a block at a time), and every value
