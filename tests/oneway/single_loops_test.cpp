@@ -106,6 +106,22 @@ class Draws {
     const std::uint32_t sign = static_cast<std::uint32_t>(pick(0, 1)) << 31;
     return sign | static_cast<std::uint32_t>(exponent) << 23 | fraction;
   }
+  // `treatments` treatments of 1 to `most_values` values, each of a band of
+  // exponent fields picked from `bands`; `next(band, values)` appends each
+  // value.
+  template <std::size_t Bands, typename Next>
+  std::vector<Values> treatments(int treatments, const int (&bands)[Bands][2], int most_values,
+                                 Next next) {
+    std::vector<Values> all;
+    for (int t = 0; t < treatments; ++t) {
+      const auto& band = bands[pick(0, static_cast<int>(Bands) - 1)];
+      Values values;
+      const int n = pick(1, most_values);
+      for (int v = 0; v < n; ++v) next(band, values);
+      all.push_back(values);
+    }
+    return all;
+  }
 
  private:
   std::mt19937_64 rng_;
@@ -119,25 +135,17 @@ std::vector<Values> sampled(std::uint64_t seed, int treatments) {
   Draws draws(seed);
   const auto pick = [&](int low, int high) { return draws.pick(low, high); };
   const int bands[][2] = {{1, 5}, {62, 68}, {50, 56}, {120, 136}, {188, 193}, {250, 255}};
-  std::vector<Values> all;
-  for (int t = 0; t < treatments; ++t) {
-    const auto& band = bands[pick(0, 5)];
-    Values values;
-    const int n = pick(1, 12);
-    for (int v = 0; v < n; ++v) {
-      const int kind = pick(0, 19);
-      if (kind == 0) {
-        values.push_back(0);
-      } else if (kind == 1 && !values.empty()) {
-        values.push_back(values.back());
-      } else {
-        // Mostly the treatment's band, now and then one from the middle.
-        values.push_back(draws.value(kind == 2 ? pick(120, 136) : pick(band[0], band[1])));
-      }
+  return draws.treatments(treatments, bands, 12, [&](const int (&band)[2], Values& values) {
+    const int kind = pick(0, 19);
+    if (kind == 0) {
+      values.push_back(0);
+    } else if (kind == 1 && !values.empty()) {
+      values.push_back(values.back());
+    } else {
+      // Mostly the treatment's band, now and then one from the middle.
+      values.push_back(draws.value(kind == 2 ? pick(120, 136) : pick(band[0], band[1])));
     }
-    all.push_back(values);
-  }
-  return all;
+  });
 }
 
 // The loops as compute_oneway runs them by Real operations.
@@ -310,26 +318,18 @@ std::vector<Values> near_unchecked_edges(std::uint64_t seed, int treatments) {
   Draws draws(seed);
   const auto pick = [&](int low, int high) { return draws.pick(low, high); };
   const int bands[][2] = {{86, 93}, {172, 195}, {88, 179}};
-  std::vector<Values> all;
-  for (int t = 0; t < treatments; ++t) {
-    const auto& band = bands[pick(0, 2)];
-    Values values;
-    const int n = pick(1, 40);
-    for (int v = 0; v < n; ++v) {
-      const int kind = pick(0, 9);
-      if (kind == 0) {
-        values.push_back(0);
-      } else if (kind <= 2 && !values.empty() && values.back() != 0) {
-        values.push_back(values.back());
-      } else if (kind <= 4 && !values.empty() && values.back() != 0) {
-        values.push_back(values.back() ^ 1u);
-      } else {
-        values.push_back(draws.value(pick(band[0], band[1])));
-      }
+  return draws.treatments(treatments, bands, 40, [&](const int (&band)[2], Values& values) {
+    const int kind = pick(0, 9);
+    if (kind == 0) {
+      values.push_back(0);
+    } else if (kind <= 2 && !values.empty() && values.back() != 0) {
+      values.push_back(values.back());
+    } else if (kind <= 4 && !values.empty() && values.back() != 0) {
+      values.push_back(values.back() ^ 1u);
+    } else {
+      values.push_back(draws.value(pick(band[0], band[1])));
     }
-    all.push_back(values);
-  }
-  return all;
+  });
 }
 
 TEST(LoopsOnSingles, GoUncheckedOnlyWhereNoStepCanLeaveTheRange) {
