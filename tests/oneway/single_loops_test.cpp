@@ -273,11 +273,9 @@ Outcome outcome(const stats::Design& design) {
   return o;
 }
 
-void expect_same_computation(const std::vector<Values>& treatments, int& failures) {
-  const ListDesign on_singles(treatments, true);
-  const ListDesign by_value(treatments, false);
-  const Outcome a = outcome(on_singles);
-  const Outcome b = outcome(by_value);
+// The same figures bit for bit, or the same failure from the same place
+// (counted in `failures`).
+void expect_same_outcome(const Outcome& a, const Outcome& b, int& failures) {
   ASSERT_EQ(a.failure.has_value(), b.failure.has_value());
   if (a.failure) {
     ++failures;
@@ -286,6 +284,12 @@ void expect_same_computation(const std::vector<Values>& treatments, int& failure
   } else {
     EXPECT_EQ(a.figures, b.figures);
   }
+}
+
+void expect_same_computation(const std::vector<Values>& treatments, int& failures) {
+  const ListDesign on_singles(treatments, true);
+  const ListDesign by_value(treatments, false);
+  expect_same_outcome(outcome(on_singles), outcome(by_value), failures);
 }
 
 TEST(LoopsOnSingles, LeaveTheComputationsFiguresAndFailuresAsTheyWere) {
@@ -360,16 +364,8 @@ TEST(LoopsOnSingles, TheTypedTablesRunsLeaveTheFiguresAsTheyWere) {
       data->n[i] = Real::from_whole(static_cast<int>(values.size()));
       for (std::size_t j = 1; j <= values.size(); ++j) data->y[i][j] = Real::from_bits(values[j - 1]);
     }
-    const Outcome a = outcome(stats::TableDesign(*data));
-    const Outcome b = outcome(ListDesign(treatments, false));
-    ASSERT_EQ(a.failure.has_value(), b.failure.has_value());
-    if (a.failure) {
-      ++failures;
-      EXPECT_EQ(a.failure->failure, b.failure->failure);
-      EXPECT_EQ(a.failure->location, b.failure->location);
-    } else {
-      EXPECT_EQ(a.figures, b.figures);
-    }
+    expect_same_outcome(outcome(stats::TableDesign(*data)), outcome(ListDesign(treatments, false)),
+                        failures);
   };
   const std::vector<Values> sample = sampled(11, 3000);
   for (std::size_t t = 0; t + 3 <= sample.size(); t += 3) {
