@@ -76,6 +76,36 @@ inline float unchecked_single(std::uint32_t bits) {
 
 }  // namespace single_loops
 
+namespace single_loops {
+
+// Each run of the `values` values of the treatment at `row` in turn: to
+// `unchecked_steps` while every value so far, and the treatment's count,
+// are in the range of unchecked steps (and `unchecked` holds), and from the
+// first run that is not, to `checked_steps`, which tells whether its steps
+// fit.  False when the design keeps no run of the values or a step did not
+// fit.
+template <typename Unchecked, typename Checked>
+[[gnu::always_inline]] inline bool over_runs(const Design& data, std::size_t row, std::size_t values, bool unchecked,
+               Unchecked unchecked_steps, Checked checked_steps) {
+  unchecked = unchecked && values <= kMostUncheckedValues;
+  for (std::size_t j = 1; j <= values;) {
+    const std::span<const std::uint32_t> run = data.run_at(row, j);
+    const std::size_t count = std::min(run.size(), values - j + 1);
+    if (count == 0) return false;
+    const std::span<const std::uint32_t> taken = run.first(count);
+    unchecked = unchecked && unchecked_run(taken);
+    if (unchecked) {
+      unchecked_steps(taken);
+    } else if (!checked_steps(taken)) {
+      return false;
+    }
+    j += count;
+  }
+  return true;
+}
+
+}  // namespace single_loops
+
 // P and Q of the treatment at `row` (the sums of its squares and of its
 // values, from zero), as the loop of Real operations forms them.  False, with P and Q as they were,
 // when the design keeps no run of the values or a step left the single's range.
@@ -83,32 +113,25 @@ inline bool sums_on_singles(const Design& data, std::size_t row, std::size_t val
                             console::Real& P, console::Real& Q) {
   float p = 0.0F;
   float q = 0.0F;
-  bool fits = true;
-  // Unchecked while every value so far is in the range of unchecked steps;
-  // from the first run that is not, every step is checked.
-  bool unchecked = values <= single_loops::kMostUncheckedValues;
-  for (std::size_t j = 1; j <= values;) {
-    const std::span<const std::uint32_t> run = data.run_at(row, j);
-    const std::size_t count = std::min(run.size(), values - j + 1);
-    if (count == 0) return false;
-    unchecked = unchecked && single_loops::unchecked_run(run.first(count));
-    if (unchecked) {
-      for (std::size_t v = 0; v < count; ++v) {
-        const float y = single_loops::unchecked_single(run[v]);
-        p = y * y + p;
-        q = y + q;
-      }
-      j += count;
-      continue;
-    }
-    for (std::size_t v = 0; v < count; ++v) {
-      const float y = single_loops::value_single(run[v], fits);
-      p = single_loops::step(single_loops::step(y * y, fits) + p, fits);
-      q = single_loops::step(y + q, fits);
-    }
-    if (!fits) return false;
-    j += count;
-  }
+  const bool fitted = single_loops::over_runs(
+      data, row, values, true,
+      [&](std::span<const std::uint32_t> run) {
+        for (const std::uint32_t bits : run) {
+          const float y = single_loops::unchecked_single(bits);
+          p = y * y + p;
+          q = y + q;
+        }
+      },
+      [&](std::span<const std::uint32_t> run) {
+        bool fits = true;
+        for (const std::uint32_t bits : run) {
+          const float y = single_loops::value_single(bits, fits);
+          p = single_loops::step(single_loops::step(y * y, fits) + p, fits);
+          q = single_loops::step(y + q, fits);
+        }
+        return fits;
+      });
+  if (!fitted) return false;
   P = console::real_internal::real_of_single(p);
   Q = console::real_internal::real_of_single(q);
   return true;
@@ -118,32 +141,27 @@ inline bool sums_on_singles(const Design& data, std::size_t row, std::size_t val
 // `mean`, from zero), as the loop of Real operations forms it; false, with R as it was, as above.
 inline bool squares_on_singles(const Design& data, std::size_t row, std::size_t values,
                                console::Real mean, console::Real& R) {
-  bool fits = true;
-  const float m = single_loops::value_single(mean.bits(), fits);
+  bool mean_fits = true;
+  const float m = single_loops::value_single(mean.bits(), mean_fits);
   float r = 0.0F;
-  bool unchecked =
-      values <= single_loops::kMostUncheckedValues && single_loops::unchecked_value(mean.bits());
-  for (std::size_t j = 1; j <= values;) {
-    const std::span<const std::uint32_t> run = data.run_at(row, j);
-    const std::size_t count = std::min(run.size(), values - j + 1);
-    if (count == 0) return false;
-    unchecked = unchecked && single_loops::unchecked_run(run.first(count));
-    if (unchecked) {
-      for (std::size_t v = 0; v < count; ++v) {
-        const float deviation = single_loops::unchecked_single(run[v]) - m;
-        r = deviation * deviation + r;
-      }
-      j += count;
-      continue;
-    }
-    for (std::size_t v = 0; v < count; ++v) {
-      const float deviation =
-          single_loops::step(single_loops::value_single(run[v], fits) - m, fits);
-      r = single_loops::step(single_loops::step(deviation * deviation, fits) + r, fits);
-    }
-    if (!fits) return false;
-    j += count;
-  }
+  const bool fitted = single_loops::over_runs(
+      data, row, values, single_loops::unchecked_value(mean.bits()),
+      [&](std::span<const std::uint32_t> run) {
+        for (const std::uint32_t bits : run) {
+          const float deviation = single_loops::unchecked_single(bits) - m;
+          r = deviation * deviation + r;
+        }
+      },
+      [&](std::span<const std::uint32_t> run) {
+        bool fits = mean_fits;
+        for (const std::uint32_t bits : run) {
+          const float deviation =
+              single_loops::step(single_loops::value_single(bits, fits) - m, fits);
+          r = single_loops::step(single_loops::step(deviation * deviation, fits) + r, fits);
+        }
+        return fits;
+      });
+  if (!fitted) return false;
   R = console::real_internal::real_of_single(r);
   return true;
 }
