@@ -11,6 +11,7 @@
 #include "exact/accuracy.h"
 #include "exact/log_terms.h"
 #include "exact/rational_sum.h"
+#include "exact/scratch.h"
 #include "exact/stop.h"
 
 namespace exact {
@@ -167,16 +168,8 @@ void contrast_sums(const OnewayDesign& design, const PassSums& s, OnewayFigures&
 struct Undecided {};
 
 // An MPFR number of kLogTermBits bits for the span of a function.
-class Precise {
- public:
-  Precise() { mpfr_init2(x_, kLogTermBits); }
-  ~Precise() { mpfr_clear(x_); }
-  Precise(const Precise&) = delete;
-  Precise& operator=(const Precise&) = delete;
-  mpfr_ptr get() { return x_; }
-
- private:
-  mpfr_t x_;
+struct Precise : Scratch {
+  Precise() : Scratch(kLogTermBits) {}
 };
 
 // |x| as a double, rounded up.

@@ -10,24 +10,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "exact/scratch.h"
+
 namespace exact {
 namespace {
 
 constexpr mpfr_prec_t kRealBits = 24;
 constexpr mpfr_exp_t kOverflowExponent = 128;  // |x| >= 2^127
-
-// An MPFR number of `bits` bits for the span of a function.
-class Scratch {
- public:
-  explicit Scratch(mpfr_prec_t bits) { mpfr_init2(x_, bits); }
-  ~Scratch() { mpfr_clear(x_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  mpfr_ptr get() { return x_; }
-
- private:
-  mpfr_t x_;
-};
 
 // The Real of a value already rounded to 24 bits.
 RealResult as_real(mpfr_srcptr rounded, bool exact_below_smallest) {
